@@ -1,0 +1,74 @@
+// What the UI engine offers to the app library it runs.
+//
+// The engine calls the library's exported entry routine once, with the host of the view
+// that runs it. The app keeps the host for its lifetime (the view outlives the app's use
+// of it until the lifecycle state Detached is reported).
+#pragma once
+
+#include <glibmm/variant.h>
+#include <gtkmm/widget.h>
+#include <gtkmm/window.h>
+#include <sigc++/signal.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui_engine {
+
+// Where the application stands with the user, derived from the window's state.
+enum class LifecycleState {
+  Resumed,   // shown and focused
+  Inactive,  // shown, not focused
+  Hidden,    // not shown (minimised, withdrawn)
+  Paused,    // hidden and not running its screens
+  Detached,  // the view is gone
+};
+
+__attribute__((visibility("default"))) const char* toString(LifecycleState state);
+
+struct Reply {
+  std::optional<Glib::VariantBase> value;  // set on success when the handler sent a value
+  std::string errorCode;                   // empty on success
+  std::string errorText;
+  bool ok() const { return errorCode.empty(); }
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Shows `root` as the view's only content. The app keeps ownership of the widget.
+  virtual void setRoot(Gtk::Widget& root) = 0;
+  // The toplevel window of the view, or nullptr while it has none.
+  virtual Gtk::Window* window() = 0;
+  virtual const std::vector<std::string>& entryArguments() const = 0;
+  // The absolute path of a file shipped with the app, e.g. "assets/images/logo.png".
+  virtual std::string dataPath(std::string_view relative) const = 0;
+
+  virtual LifecycleState lifecycleState() const = 0;
+  virtual sigc::signal<void(LifecycleState)>& signalLifecycle() = 0;
+
+  // Sends a message to the native handler of `channel`; `onReply` runs on the main loop.
+  virtual void send(const std::string& channel, const std::string& method,
+                    const Glib::VariantBase& arguments, std::function<void(Reply)> onReply) = 0;
+};
+
+// The app library exports this routine under the name `ui_engine_app_entry`.
+using AppEntry = void (*)(Host* host);
+inline constexpr const char* kAppEntrySymbol = "ui_engine_app_entry";
+
+// The channel of requests the engine answers itself.
+inline constexpr const char* kSystemChannel = "ui_engine/system";
+
+}  // namespace ui_engine
+
+// Defines the exported entry routine of an app library: UI_ENGINE_APP_ENTRY(start) calls
+// `void start(ui_engine::Host*)`.
+#define UI_ENGINE_APP_ENTRY(function)                                                   \
+  extern "C" __attribute__((visibility("default"))) void ui_engine_app_entry(           \
+      ui_engine::Host* host) {                                                          \
+    function(host);                                                                     \
+  }

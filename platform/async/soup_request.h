@@ -1,0 +1,44 @@
+// Awaiting a libsoup request: sends the message and reads the whole body.
+#pragma once
+
+#include <libsoup/soup.h>
+
+#include <coroutine>
+#include <string>
+
+namespace async {
+
+struct HttpResult {
+  unsigned status = 0;
+  std::string reason;
+  std::string body;
+};
+
+// Resumes with the response whatever its status; throws IoError when no response arrives
+// (no connection, a broken transfer). Keeps its own references to the session and message.
+class SoupRequest {
+ public:
+  SoupRequest(SoupSession* session, SoupMessage* message);
+  ~SoupRequest();
+  SoupRequest(const SoupRequest&) = delete;
+  SoupRequest& operator=(const SoupRequest&) = delete;
+
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> coroutine);
+  HttpResult await_resume();
+
+ private:
+  static void finished(GObject* source, GAsyncResult* result, gpointer data);
+
+  SoupSession* session_;
+  SoupMessage* message_;
+  std::coroutine_handle<> coroutine_;
+  GBytes* body_ = nullptr;
+  GError* error_ = nullptr;
+};
+
+inline SoupRequest sendAndRead(SoupSession* session, SoupMessage* message) {
+  return SoupRequest(session, message);
+}
+
+}  // namespace async

@@ -1,0 +1,110 @@
+#include "state/app_root.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <stdexcept>
+
+namespace state {
+
+AppRoot* AppRoot::current_ = nullptr;
+
+AppRoot::AppRoot(AppRootSettings settings)
+    : title_(std::move(settings.title)),
+      clock_(settings.clock ? std::move(settings.clock) : std::make_unique<MainLoopClock>()),
+      snackBars_(*clock_),
+      locator_(Locator::Hooks{
+          [this] { return navigator_.currentRoute(); },
+          [this](const std::shared_ptr<Controller>& created) {
+            afterNextFrame([weak = std::weak_ptr<Controller>(created)] {
+              if (auto controller = weak.lock(); controller && !controller->isClosed()) {
+                controller->onReady();
+              }
+            });
+          }}),
+      navigator_([this](RouteId route) { locator_.removeRoute(route); }),
+      snackBarView_(snackBars_) {
+  if (current_) throw std::logic_error("Only one application root may exist at a time");
+  current_ = this;
+  set_name("app-root");
+
+  add(navigator_);
+  navigator_.show();
+  add_overlay(snackBarView_);
+  snackBarView_.show();
+  add_overlay(loading_);
+  loading_.signalChanged().connect(
+      [this] { set_overlay_pass_through(loading_, loading_.letsInputPass()); });
+
+  translations_.setTables(std::move(settings.translations));
+  translations_.setFallback(std::move(settings.fallbackLocale));
+  translations_.setLocale(std::move(settings.locale));
+  navigator_.setRoutes(std::move(settings.routes));
+  if (!settings.initialRoute.empty()) navigator_.toNamed(settings.initialRoute);
+}
+
+AppRoot::~AppRoot() {
+  if (frameHandler_) g_signal_handler_disconnect(frameClock_, frameHandler_);
+  if (frameClock_) g_object_unref(frameClock_);
+  mapWait_.disconnect();
+  current_ = nullptr;
+}
+
+AppRoot& AppRoot::current() {
+  if (!current_) throw std::logic_error("The application root does not exist");
+  return *current_;
+}
+
+bool AppRoot::back() {
+  if (loading_.isShowing() && !loading_.letsInputPass()) return false;
+  if (snackBars_.closeCurrent()) return true;
+  return navigator_.pop();
+}
+
+bool AppRoot::on_key_press_event(GdkEventKey* event) {
+  const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  const bool escape = event->keyval == GDK_KEY_Escape && modifiers == 0;
+  const bool altLeft = event->keyval == GDK_KEY_Left && modifiers == GDK_MOD1_MASK;
+  if ((escape || altLeft) && back()) return true;
+  return Gtk::Overlay::on_key_press_event(event);
+}
+
+bool AppRoot::on_button_press_event(GdkEventButton* event) {
+  // The "back" side button of a mouse.
+  if (event->button == 8 && back()) return true;
+  return Gtk::Overlay::on_button_press_event(event);
+}
+
+void AppRoot::afterNextFrame(std::function<void()> action) {
+  frameActions_.push_back(std::move(action));
+  armFrame();
+}
+
+void AppRoot::armFrame() {
+  if (frameHandler_) return;
+  if (!get_mapped()) {
+    if (!mapWait_.connected()) {
+      mapWait_ = signal_map().connect([this] {
+        mapWait_.disconnect();
+        armFrame();
+      });
+    }
+    return;
+  }
+  frameClock_ = GDK_FRAME_CLOCK(g_object_ref(gtk_widget_get_frame_clock(GTK_WIDGET(gobj()))));
+  frameHandler_ = g_signal_connect(
+      frameClock_, "after-paint",
+      G_CALLBACK(+[](GdkFrameClock*, gpointer self) { static_cast<AppRoot*>(self)->runFrameActions(); }),
+      this);
+  queue_draw();
+}
+
+void AppRoot::runFrameActions() {
+  g_signal_handler_disconnect(frameClock_, frameHandler_);
+  frameHandler_ = 0;
+  g_clear_object(&frameClock_);
+  std::vector<std::function<void()>> actions = std::move(frameActions_);
+  frameActions_.clear();
+  for (auto& action : actions) action();
+}
+
+}  // namespace state

@@ -1,0 +1,37 @@
+#include "state/loading_overlay.h"
+
+#include "state/widget_style.h"
+
+namespace state {
+
+LoadingOverlay::LoadingOverlay() {
+  set_name("loading-overlay");
+  set_no_show_all(true);
+  set_visible_window(true);
+  set_can_focus(true);
+  setWidgetCss(*this, "* { background-color: rgba(0,0,0,0.3); }");
+  spinner_.set_size_request(48, 48);
+  spinner_.set_halign(Gtk::ALIGN_CENTER);
+  spinner_.set_valign(Gtk::ALIGN_CENTER);
+  if (auto accessible = spinner_.get_accessible()) accessible->set_name("Loading");
+  add(spinner_);
+  spinner_.show();
+}
+
+void LoadingOverlay::present(bool letInputPass) {
+  letInputPass_ = letInputPass;
+  spinner_.start();
+  show();
+  // Keys go here, not to the screens beneath, unless they may pass.
+  if (!letInputPass) grab_focus();
+  changed_.emit();
+}
+
+void LoadingOverlay::dismiss() {
+  if (!get_visible()) return;
+  spinner_.stop();
+  hide();
+  changed_.emit();
+}
+
+}  // namespace state

@@ -1,0 +1,232 @@
+#include "state/navigator.h"
+
+#include "log/developer_log.h"
+#include "state/widget_style.h"
+
+#include <glibmm/main.h>
+
+namespace state {
+namespace {
+
+std::string pageName(RouteId id) { return "route-" + std::to_string(id); }
+
+}  // namespace
+
+struct Navigator::Route {
+  RouteId id = 0;
+  std::string path;
+  RouteArguments arguments;
+  bool dialog = false;
+  std::unique_ptr<Gtk::EventBox> barrier;  // dialogs only; holds `content`
+  std::unique_ptr<Gtk::Widget> content;    // declared last: it goes before its barrier
+};
+
+Navigator::Navigator(std::function<void(RouteId)> removed) : removed_(std::move(removed)) {
+  set_name("navigator");
+  pages_.set_transition_duration(200);
+  pages_.set_hexpand(true);
+  pages_.set_vexpand(true);
+  pages_.property_transition_running().signal_changed().connect([this] {
+    if (!pages_.get_transition_running()) {
+      Glib::signal_idle().connect_once(sigc::mem_fun(*this, &Navigator::dropRetired));
+    }
+  });
+  add(pages_);
+  pages_.show();
+}
+
+Navigator::~Navigator() {
+  // Top first, as if every route were closed in turn; all before the page stack goes.
+  while (!routes_.empty()) {
+    std::unique_ptr<Route> route = std::move(routes_.back());
+    routes_.pop_back();
+    route->content.reset();
+    route->barrier.reset();
+    if (removed_) removed_(route->id);
+  }
+  retired_.clear();
+}
+
+void Navigator::setRoutes(std::vector<RouteEntry> routes) { entries_ = std::move(routes); }
+
+const RouteEntry* Navigator::entryFor(const std::string& path) {
+  for (const RouteEntry& entry : entries_) {
+    if (entry.path == path) return &entry;
+  }
+  return nullptr;
+}
+
+Navigator::Route& Navigator::open(std::string path, RouteArguments arguments, bool dialog) {
+  auto route = std::make_unique<Route>();
+  route->id = ++nextId_;
+  route->path = std::move(path);
+  route->arguments = std::move(arguments);
+  route->dialog = dialog;
+  routes_.push_back(std::move(route));
+  return *routes_.back();
+}
+
+void Navigator::build(Route& route, const ScreenBuilder& builder) {
+  try {
+    route.content = builder();
+  } catch (...) {
+    remove(routes_.size() - 1);
+    throw;
+  }
+}
+
+bool Navigator::toNamed(const std::string& path, RouteArguments arguments) {
+  const RouteEntry* entry = entryFor(path);
+  if (!entry) {
+    devlog::error(*this, "No route is named " + path);
+    return false;
+  }
+  Route& route = open(path, std::move(arguments), false);
+  if (entry->binding) entry->binding->dependencies();
+  build(route, entry->builder);
+  showPage(route, Gtk::STACK_TRANSITION_TYPE_SLIDE_LEFT);
+  changed_.emit();
+  return true;
+}
+
+void Navigator::push(const ScreenBuilder& builder, std::string name) {
+  Route& route = open(std::move(name), nullptr, false);
+  build(route, builder);
+  showPage(route, Gtk::STACK_TRANSITION_TYPE_SLIDE_LEFT);
+  changed_.emit();
+}
+
+void Navigator::replace(const ScreenBuilder& builder, std::string name) {
+  const std::size_t replaced = routes_.size() - 1;
+  Route& route = open(std::move(name), nullptr, false);
+  build(route, builder);
+  showPage(route, Gtk::STACK_TRANSITION_TYPE_CROSSFADE);
+  if (replaced < routes_.size() - 1) remove(replaced);
+  changed_.emit();
+}
+
+bool Navigator::pop() {
+  if (routes_.size() < 2) return false;
+  remove(routes_.size() - 1);
+  changed_.emit();
+  return true;
+}
+
+bool Navigator::offAndToNamed(const std::string& path, RouteArguments arguments) {
+  if (!entryFor(path)) {
+    devlog::error(*this, "No route is named " + path);
+    return false;
+  }
+  if (!routes_.empty()) remove(routes_.size() - 1);
+  return toNamed(path, std::move(arguments));
+}
+
+void Navigator::showDialog(const ScreenBuilder& builder, DialogOptions options) {
+  Route& route = open({}, nullptr, true);
+  build(route, builder);
+  showDialogWidget(route, options);
+  changed_.emit();
+}
+
+void Navigator::showPage(Route& route, Gtk::StackTransitionType transition) {
+  Gtk::Widget& page = *route.content;
+  const std::string name = pageName(route.id);
+  pages_.add(page, name);
+  page.show();
+  pages_.set_visible_child(name, transition);
+  focusTop();
+}
+
+void Navigator::showDialogWidget(Route& route, const DialogOptions& options) {
+  route.barrier = std::make_unique<Gtk::EventBox>();
+  Gtk::EventBox& barrier = *route.barrier;
+  Gtk::Widget& content = *route.content;
+  barrier.set_name("dialog-barrier");
+  barrier.set_visible_window(true);
+  barrier.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
+  setWidgetCss(barrier, "* { background-color: " +
+                            cssColor(Gdk::RGBA("rgba(0,0,0," + std::to_string(options.dimOpacity) +
+                                               ")")) +
+                            "; }");
+  content.set_halign(Gtk::ALIGN_CENTER);
+  content.set_valign(Gtk::ALIGN_CENTER);
+  if (auto accessible = content.get_accessible()) accessible->set_role(Atk::ROLE_DIALOG);
+  barrier.add(content);
+
+  if (options.dismissOnTapOutside) {
+    const RouteId id = route.id;
+    barrier.signal_button_release_event().connect(
+        [this, id, &barrier, &content](GdkEventButton* event) {
+          if (event->window != barrier.get_window()->gobj()) return false;
+          const Gtk::Allocation inside = content.get_allocation();
+          const bool outside = event->x < inside.get_x() || event->y < inside.get_y() ||
+                               event->x >= inside.get_x() + inside.get_width() ||
+                               event->y >= inside.get_y() + inside.get_height();
+          if (outside && currentRoute() == id) pop();
+          return outside;
+        },
+        false);
+  }
+  add_overlay(barrier);
+  content.show();
+  barrier.show();
+  focusTop();
+}
+
+void Navigator::remove(std::size_t index) {
+  std::unique_ptr<Route> route = std::move(routes_[index]);
+  routes_.erase(routes_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (route->dialog) {
+    route->content.reset();
+    route->barrier.reset();
+  } else {
+    if (pages_.get_visible_child() == route->content.get()) {
+      for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
+        if (!(*it)->dialog && (*it)->content) {
+          pages_.set_visible_child(pageName((*it)->id), Gtk::STACK_TRANSITION_TYPE_SLIDE_RIGHT);
+          break;
+        }
+      }
+    }
+    // A page sliding out stays until the slide ends.
+    if (route->content) retired_.push_back(std::move(route->content));
+    if (!pages_.get_transition_running()) dropRetired();
+  }
+  if (removed_) removed_(route->id);
+  focusTop();
+}
+
+void Navigator::dropRetired() {
+  if (!pages_.get_transition_running()) retired_.clear();
+}
+
+void Navigator::focusTop() {
+  Gtk::Widget* top = currentWidget();
+  if (!top || !top->get_realized()) return;
+  if (!top->child_focus(Gtk::DIR_TAB_FORWARD) && top->get_can_focus()) top->grab_focus();
+}
+
+bool Navigator::on_focus(Gtk::DirectionType direction) {
+  // While a dialog is open, keyboard focus moves only within it.
+  if (topIsDialog()) return routes_.back()->content->child_focus(direction);
+  return Gtk::Overlay::on_focus(direction);
+}
+
+const RouteArguments& Navigator::arguments() const {
+  static const RouteArguments none;
+  return routes_.empty() ? none : routes_.back()->arguments;
+}
+
+RouteId Navigator::currentRoute() const { return routes_.empty() ? 0 : routes_.back()->id; }
+
+std::string Navigator::currentPath() const {
+  return routes_.empty() ? std::string() : routes_.back()->path;
+}
+
+bool Navigator::topIsDialog() const { return !routes_.empty() && routes_.back()->dialog; }
+
+Gtk::Widget* Navigator::currentWidget() const {
+  return routes_.empty() ? nullptr : routes_.back()->content.get();
+}
+
+}  // namespace state

@@ -1,0 +1,81 @@
+// The navigation stack: screens (pages) and modal dialogs, shown in one widget.
+#pragma once
+
+#include "state/locator.h"
+#include "state/route.h"
+
+#include <gtkmm/eventbox.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/stack.h>
+#include <sigc++/signal.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace state {
+
+struct DialogOptions {
+  bool dismissOnTapOutside = true;
+  double dimOpacity = 0.54;  // black over the screens beneath
+};
+
+class Navigator : public Gtk::Overlay {
+ public:
+  // `removed` runs for every route that leaves the stack, after it left.
+  explicit Navigator(std::function<void(RouteId)> removed);
+  ~Navigator() override;
+
+  void setRoutes(std::vector<RouteEntry> routes);
+
+  // Opens the route of `path` on top: its binding registers, then its screen is built.
+  // An unknown path is logged and opens nothing.
+  bool toNamed(const std::string& path, RouteArguments arguments = nullptr);
+  // Opens a screen built now, on top of the current route.
+  void push(const ScreenBuilder& builder, std::string name = {});
+  // Opens a screen built now in place of the current route, which leaves the stack.
+  void replace(const ScreenBuilder& builder, std::string name = {});
+  // Closes the top route (a dialog or a screen) when a route lies beneath it.
+  bool pop();
+  // Closes the top route, whatever lies beneath, and opens `path`.
+  bool offAndToNamed(const std::string& path, RouteArguments arguments = nullptr);
+  // Opens a modal dialog route showing `builder`'s widget centred over a dim layer.
+  void showDialog(const ScreenBuilder& builder, DialogOptions options = {});
+
+  // The arguments of the current route (null when it has none).
+  const RouteArguments& arguments() const;
+  RouteId currentRoute() const;
+  std::string currentPath() const;
+  std::size_t depth() const { return routes_.size(); }
+  bool topIsDialog() const;
+  // The widget of the current route (a dialog's content for a dialog).
+  Gtk::Widget* currentWidget() const;
+
+  // Emitted after every change of the stack.
+  sigc::signal<void()>& signalChanged() { return changed_; }
+
+ protected:
+  bool on_focus(Gtk::DirectionType direction) override;
+
+ private:
+  struct Route;
+
+  const RouteEntry* entryFor(const std::string& path);
+  Route& open(std::string path, RouteArguments arguments, bool dialog);
+  void build(Route& route, const ScreenBuilder& builder);
+  void showPage(Route& route, Gtk::StackTransitionType transition);
+  void showDialogWidget(Route& route, const DialogOptions& options);
+  void remove(std::size_t index);
+  void focusTop();
+  void dropRetired();
+
+  std::function<void(RouteId)> removed_;
+  std::vector<RouteEntry> entries_;
+  std::vector<std::unique_ptr<Route>> routes_;
+  std::vector<std::unique_ptr<Gtk::Widget>> retired_;  // pages still sliding out
+  Gtk::Stack pages_;
+  RouteId nextId_ = 0;
+  sigc::signal<void()> changed_;
+};
+
+}  // namespace state

@@ -1,0 +1,52 @@
+#include "state/snack_bar_view.h"
+
+#include "state/widget_style.h"
+
+namespace state {
+
+SnackBarView::SnackBarView(SnackBarQueue& queue) : queue_(queue) {
+  set_name("snack-bar");
+  set_valign(Gtk::ALIGN_END);
+  set_halign(Gtk::ALIGN_FILL);
+  set_transition_type(Gtk::REVEALER_TRANSITION_TYPE_SLIDE_UP);
+  set_transition_duration(150);
+
+  surface_.set_margin_start(16);
+  surface_.set_margin_end(16);
+  surface_.set_margin_bottom(16);
+  row_.set_margin_start(16);
+  row_.set_margin_end(16);
+  row_.set_margin_top(14);
+  row_.set_margin_bottom(14);
+  icon_.set_pixel_size(24);
+  message_.set_xalign(0);
+  message_.set_line_wrap(true);
+  message_.set_hexpand(true);
+  row_.pack_start(icon_, Gtk::PACK_SHRINK);
+  row_.pack_start(message_, Gtk::PACK_EXPAND_WIDGET);
+  surface_.add(row_);
+  add(surface_);
+  surface_.show_all();
+  if (auto accessible = surface_.get_accessible()) accessible->set_role(Atk::ROLE_NOTIFICATION);
+
+  queue_.signalChanged().connect(sigc::mem_fun(*this, &SnackBarView::update));
+  update();
+}
+
+void SnackBarView::update() {
+  const auto& bar = queue_.current();
+  if (!bar) {
+    set_reveal_child(false);
+    return;
+  }
+  icon_.set_from_icon_name(bar->iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  icon_.set_pixel_size(24);
+  message_.set_text(bar->message);
+  if (auto accessible = surface_.get_accessible()) accessible->set_name(bar->message);
+  setWidgetCss(surface_, "* { background-color: " + cssColor(bar->background) +
+                             "; color: white; border-radius: 4px; }");
+  show();
+  set_reveal_child(true);
+}
+
+}  // namespace state
