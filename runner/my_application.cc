@@ -1,7 +1,7 @@
 #include "my_application.h"
 
-#include "plugins/url_launcher/url_launcher_plugin.h"
 #include "crayonia_config.h"
+#include "plugins/url_launcher/url_launcher_plugin.h"
 #include "ui_engine/ui_engine.h"
 
 #ifdef GDK_WINDOWING_X11
@@ -96,7 +96,6 @@ static void my_application_class_init(MyApplicationClass* klass) {
 static void my_application_init(MyApplication*) {}
 
 MyApplication* my_application_new() {
-  return MY_APPLICATION(g_object_new(my_application_get_type(), "application-id",
-                                     CRAYONIA_APP_ID, "flags", G_APPLICATION_NON_UNIQUE,
-                                     nullptr));
+  return MY_APPLICATION(g_object_new(my_application_get_type(), "application-id", CRAYONIA_APP_ID,
+                                     "flags", G_APPLICATION_NON_UNIQUE, nullptr));
 }

@@ -1,8 +1,8 @@
 #include "main.h"
 
 #include "app/routes/app_pages.h"
-#include "state/app_root.h"
 #include "binding/engine_binding.h"
+#include "state/app_root.h"
 
 namespace crayonia {
 

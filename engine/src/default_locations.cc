@@ -18,6 +18,8 @@ std::string defaultAppLibraryPath(const std::string& bundleDirectory) {
   return bundleDirectory + "/lib/libapp.so";
 }
 
-std::string defaultDataPath(const std::string& bundleDirectory) { return bundleDirectory + "/data"; }
+std::string defaultDataPath(const std::string& bundleDirectory) {
+  return bundleDirectory + "/data";
+}
 
 }  // namespace ui_engine

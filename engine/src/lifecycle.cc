@@ -4,11 +4,16 @@ namespace ui_engine {
 
 const char* toString(LifecycleState state) {
   switch (state) {
-    case LifecycleState::Resumed: return "resumed";
-    case LifecycleState::Inactive: return "inactive";
-    case LifecycleState::Hidden: return "hidden";
-    case LifecycleState::Paused: return "paused";
-    case LifecycleState::Detached: return "detached";
+    case LifecycleState::Resumed:
+      return "resumed";
+    case LifecycleState::Inactive:
+      return "inactive";
+    case LifecycleState::Hidden:
+      return "hidden";
+    case LifecycleState::Paused:
+      return "paused";
+    case LifecycleState::Detached:
+      return "detached";
   }
   return "unknown";
 }

@@ -51,8 +51,7 @@ static void ui_engine_plugin_registrar_init(UiEnginePluginRegistrar*) {}
 UiEnginePluginRegistrar* ui_engine_plugin_registrar_new(const gchar* name,
                                                         UiEngineMessenger* messenger,
                                                         GtkWidget* view) {
-  auto* self =
-      UI_ENGINE_PLUGIN_REGISTRAR(g_object_new(UI_ENGINE_TYPE_PLUGIN_REGISTRAR, nullptr));
+  auto* self = UI_ENGINE_PLUGIN_REGISTRAR(g_object_new(UI_ENGINE_TYPE_PLUGIN_REGISTRAR, nullptr));
   self->name = g_strdup(name);
   self->messenger = UI_ENGINE_MESSENGER(g_object_ref(messenger));
   self->view = view;

@@ -29,8 +29,8 @@ namespace {
 void showFailure(UiEngineView* self, const std::string& reason) {
   g_warning("Crayonia could not start: %s", reason.c_str());
   GtkWidget* label = gtk_label_new(nullptr);
-  g_autofree gchar* markup = g_markup_printf_escaped(
-      "<big><b>Crayonia could not start</b></big>\n\n%s", reason.c_str());
+  g_autofree gchar* markup =
+      g_markup_printf_escaped("<big><b>Crayonia could not start</b></big>\n\n%s", reason.c_str());
   gtk_label_set_markup(GTK_LABEL(label), markup);
   gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
   gtk_label_set_selectable(GTK_LABEL(label), TRUE);
@@ -75,14 +75,18 @@ void updateLifecycle(UiEngineView* self) {
   self->host->moveTo(ui_engine::lifecycleFor(shown, focused));
 }
 
-void onToplevelChanged(GObject*, GParamSpec*, gpointer data) { updateLifecycle(UI_ENGINE_VIEW(data)); }
+void onToplevelChanged(GObject*, GParamSpec*, gpointer data) {
+  updateLifecycle(UI_ENGINE_VIEW(data));
+}
 
 gboolean onWindowState(GtkWidget*, GdkEventWindowState*, gpointer data) {
   updateLifecycle(UI_ENGINE_VIEW(data));
   return FALSE;
 }
 
-void onMapChanged(GtkWidget*, gpointer data) { updateLifecycle(UI_ENGINE_VIEW(data)); }
+void onMapChanged(GtkWidget*, gpointer data) {
+  updateLifecycle(UI_ENGINE_VIEW(data));
+}
 
 void forgetToplevel(UiEngineView* self) {
   if (!self->toplevel) return;

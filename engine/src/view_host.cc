@@ -22,7 +22,7 @@ void ViewHost::setContent(GtkWidget* content) {
   if (!content) return;
   gtk_container_add(GTK_CONTAINER(view_), content);
   gtk_widget_show(content);
-  if (gtk_widget_has_focus(view_)) gtk_widget_child_focus(content, GTK_DIR_TAB_FORWARD);
+  if (gtk_widget_is_focus(view_)) gtk_widget_child_focus(content, GTK_DIR_TAB_FORWARD);
 }
 
 void ViewHost::setRoot(Gtk::Widget& root) {

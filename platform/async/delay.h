@@ -18,6 +18,8 @@ class Delay {
 };
 
 // `co_await delay(0ms)` lets the main loop handle what is pending, then resumes.
-inline Delay delay(std::chrono::milliseconds span) { return Delay(span); }
+inline Delay delay(std::chrono::milliseconds span) {
+  return Delay(span);
+}
 
 }  // namespace async

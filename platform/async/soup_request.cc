@@ -17,8 +17,7 @@ SoupRequest::~SoupRequest() {
 
 void SoupRequest::await_suspend(std::coroutine_handle<> coroutine) {
   coroutine_ = coroutine;
-  soup_session_send_and_read_async(session_, message_, G_PRIORITY_DEFAULT, nullptr, finished,
-                                   this);
+  soup_session_send_and_read_async(session_, message_, G_PRIORITY_DEFAULT, nullptr, finished, this);
 }
 
 // libsoup calls back on the main context the session belongs to, so resuming here keeps

@@ -32,7 +32,9 @@ Detached runDetached(Task<void> task) {
 
 }  // namespace
 
-void spawn(Task<void> task) { runDetached(std::move(task)); }
+void spawn(Task<void> task) {
+  runDetached(std::move(task));
+}
 
 std::string describe(std::exception_ptr failure) {
   try {

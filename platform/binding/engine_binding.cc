@@ -20,7 +20,9 @@ Binding& binding() {
 class ReplyAwaiter {
  public:
   ReplyAwaiter(std::string channel, std::string method, Glib::VariantBase arguments)
-      : channel_(std::move(channel)), method_(std::move(method)), arguments_(std::move(arguments)) {}
+      : channel_(std::move(channel)),
+        method_(std::move(method)),
+        arguments_(std::move(arguments)) {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> coroutine) {
     // The engine always replies, from the main loop and never inside send().
@@ -58,7 +60,9 @@ ui_engine::Host& EngineBinding::host() {
   return *binding().host;
 }
 
-bool EngineBinding::attached() { return binding().host != nullptr; }
+bool EngineBinding::attached() {
+  return binding().host != nullptr;
+}
 
 void EngineBinding::runApp(std::unique_ptr<Gtk::Widget> root) {
   Binding& self = binding();
@@ -67,7 +71,7 @@ void EngineBinding::runApp(std::unique_ptr<Gtk::Widget> root) {
 }
 
 async::Task<Glib::VariantBase> EngineBinding::send(std::string channel, std::string method,
-                                                    Glib::VariantBase arguments) {
+                                                   Glib::VariantBase arguments) {
   co_return co_await ReplyAwaiter(std::move(channel), std::move(method), std::move(arguments));
 }
 

@@ -29,7 +29,9 @@ State& state() {
 
 }  // namespace
 
-std::string className(const std::type_info& type) { return className(std::type_index(type)); }
+std::string className(const std::type_info& type) {
+  return className(std::type_index(type));
+}
 
 std::string className(std::type_index type) {
   int status = 0;
@@ -50,8 +52,12 @@ void info(std::string_view className, std::string_view text) {
   state().sink(Record{Level::Info, std::string(className), std::string(text)});
 }
 
-bool infoEnabled() { return state().info; }
-void setInfoEnabled(bool enabled) { state().info = enabled; }
+bool infoEnabled() {
+  return state().info;
+}
+void setInfoEnabled(bool enabled) {
+  state().info = enabled;
+}
 
 std::string format(const Record& record) {
   std::string line = record.level == Level::Error ? "Error: " : "Info: ";
@@ -64,6 +70,8 @@ std::string format(const Record& record) {
 ScopedSink::ScopedSink(std::function<void(const Record&)> sink)
     : previous_(std::exchange(state().sink, std::move(sink))) {}
 
-ScopedSink::~ScopedSink() { state().sink = std::move(previous_); }
+ScopedSink::~ScopedSink() {
+  state().sink = std::move(previous_);
+}
 
 }  // namespace devlog

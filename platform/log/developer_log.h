@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 
@@ -35,13 +36,16 @@ void setInfoEnabled(bool enabled);
 void error(std::string_view className, std::string_view text);
 void info(std::string_view className, std::string_view text);
 
+// With an object: the heading is the object's class name.
 template <typename T>
+  requires(!std::is_convertible_v<const T&, std::string_view>)
 void error(const T& self, std::string_view text) {
-  error(classNameOf(self), text);
+  error(std::string_view(classNameOf(self)), text);
 }
 template <typename T>
+  requires(!std::is_convertible_v<const T&, std::string_view>)
 void info(const T& self, std::string_view text) {
-  if (infoEnabled()) info(classNameOf(self), text);
+  if (infoEnabled()) info(std::string_view(classNameOf(self)), text);
 }
 
 // The whole line as written, e.g. "Error: HomeController: text".

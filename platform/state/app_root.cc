@@ -1,6 +1,7 @@
 #include "state/app_root.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <gtkmm/window.h>
 
 #include <stdexcept>
 
@@ -12,20 +13,21 @@ AppRoot::AppRoot(AppRootSettings settings)
     : title_(std::move(settings.title)),
       clock_(settings.clock ? std::move(settings.clock) : std::make_unique<MainLoopClock>()),
       snackBars_(*clock_),
-      locator_(Locator::Hooks{
-          [this] { return navigator_.currentRoute(); },
-          [this](const std::shared_ptr<Controller>& created) {
-            afterNextFrame([weak = std::weak_ptr<Controller>(created)] {
-              if (auto controller = weak.lock(); controller && !controller->isClosed()) {
-                controller->onReady();
-              }
-            });
-          }}),
+      locator_(Locator::Hooks{[this] { return navigator_.currentRoute(); },
+                              [this](const std::shared_ptr<Controller>& created) {
+                                afterNextFrame([weak = std::weak_ptr<Controller>(created)] {
+                                  if (auto controller = weak.lock();
+                                      controller && !controller->isClosed()) {
+                                    controller->onReady();
+                                  }
+                                });
+                              }}),
       navigator_([this](RouteId route) { locator_.removeRoute(route); }),
       snackBarView_(snackBars_) {
   if (current_) throw std::logic_error("Only one application root may exist at a time");
   current_ = this;
   set_name("app-root");
+  signal_hierarchy_changed().connect([this](Gtk::Widget*) { bindToplevel(); });
 
   add(navigator_);
   navigator_.show();
@@ -46,6 +48,7 @@ AppRoot::~AppRoot() {
   if (frameHandler_) g_signal_handler_disconnect(frameClock_, frameHandler_);
   if (frameClock_) g_object_unref(frameClock_);
   mapWait_.disconnect();
+  windowKeys_.disconnect();
   current_ = nullptr;
 }
 
@@ -60,12 +63,21 @@ bool AppRoot::back() {
   return navigator_.pop();
 }
 
-bool AppRoot::on_key_press_event(GdkEventKey* event) {
+// Keys reach the window even when no widget has the focus; the window's own handling (the
+// focused widget, accelerators) goes first.
+void AppRoot::bindToplevel() {
+  windowKeys_.disconnect();
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  if (!window) return;
+  windowKeys_ =
+      window->signal_key_press_event().connect(sigc::mem_fun(*this, &AppRoot::onWindowKey), true);
+}
+
+bool AppRoot::onWindowKey(GdkEventKey* event) {
   const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
   const bool escape = event->keyval == GDK_KEY_Escape && modifiers == 0;
   const bool altLeft = event->keyval == GDK_KEY_Left && modifiers == GDK_MOD1_MASK;
-  if ((escape || altLeft) && back()) return true;
-  return Gtk::Overlay::on_key_press_event(event);
+  return (escape || altLeft) && back();
 }
 
 bool AppRoot::on_button_press_event(GdkEventButton* event) {
@@ -91,10 +103,11 @@ void AppRoot::armFrame() {
     return;
   }
   frameClock_ = GDK_FRAME_CLOCK(g_object_ref(gtk_widget_get_frame_clock(GTK_WIDGET(gobj()))));
-  frameHandler_ = g_signal_connect(
-      frameClock_, "after-paint",
-      G_CALLBACK(+[](GdkFrameClock*, gpointer self) { static_cast<AppRoot*>(self)->runFrameActions(); }),
-      this);
+  frameHandler_ =
+      g_signal_connect(frameClock_, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                         static_cast<AppRoot*>(self)->runFrameActions();
+                       }),
+                       this);
   queue_draw();
 }
 

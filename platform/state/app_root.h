@@ -56,10 +56,11 @@ class AppRoot : public Gtk::Overlay {
   void afterNextFrame(std::function<void()> action);
 
  protected:
-  bool on_key_press_event(GdkEventKey* event) override;
   bool on_button_press_event(GdkEventButton* event) override;
 
  private:
+  void bindToplevel();
+  bool onWindowKey(GdkEventKey* event);
   void armFrame();
   void runFrameActions();
 
@@ -78,6 +79,7 @@ class AppRoot : public Gtk::Overlay {
   GdkFrameClock* frameClock_ = nullptr;
   gulong frameHandler_ = 0;
   sigc::connection mapWait_;
+  sigc::connection windowKeys_;
 };
 
 // The controller of type T from the root's locator (created at the first lookup).

@@ -22,7 +22,8 @@ Locale Locale::parse(std::string_view text) {
 
   Locale locale;
   locale.language = parts[0];
-  for (char& c : locale.language) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : locale.language)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (std::size_t i = 1; i < parts.size(); ++i) {
     if (parts[i].size() == 4 && locale.script.empty() && locale.country.empty()) {
       locale.script = parts[i];

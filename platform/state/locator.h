@@ -2,8 +2,8 @@
 // at the first lookup.
 #pragma once
 
-#include "state/controller.h"
 #include "log/developer_log.h"
+#include "state/controller.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,9 +44,8 @@ class Locator {
   // registration (and its controller, if created) stays.
   template <typename T>
   void lazyPut(std::function<std::shared_ptr<T>()> factory) {
-    put(typeid(T), devlog::className(typeid(T)), [factory = std::move(factory)] {
-      return std::static_pointer_cast<Controller>(factory());
-    });
+    put(typeid(T), devlog::className(typeid(T)),
+        [factory = std::move(factory)] { return std::static_pointer_cast<Controller>(factory()); });
   }
   template <typename T>
   void lazyPut() {
@@ -80,7 +79,7 @@ class Locator {
     Factory factory;
     RouteId registeredBy = 0;
     std::shared_ptr<Controller> instance;
-    RouteId owner = 0;           // the route current when the instance was created
+    RouteId owner = 0;            // the route current when the instance was created
     std::uint64_t createdAt = 0;  // creation order, for closing in reverse
   };
 

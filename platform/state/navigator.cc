@@ -8,7 +8,9 @@
 namespace state {
 namespace {
 
-std::string pageName(RouteId id) { return "route-" + std::to_string(id); }
+std::string pageName(RouteId id) {
+  return "route-" + std::to_string(id);
+}
 
 }  // namespace
 
@@ -47,7 +49,9 @@ Navigator::~Navigator() {
   retired_.clear();
 }
 
-void Navigator::setRoutes(std::vector<RouteEntry> routes) { entries_ = std::move(routes); }
+void Navigator::setRoutes(std::vector<RouteEntry> routes) {
+  entries_ = std::move(routes);
+}
 
 const RouteEntry* Navigator::entryFor(const std::string& path) {
   for (const RouteEntry& entry : entries_) {
@@ -144,10 +148,10 @@ void Navigator::showDialogWidget(Route& route, const DialogOptions& options) {
   barrier.set_name("dialog-barrier");
   barrier.set_visible_window(true);
   barrier.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
-  setWidgetCss(barrier, "* { background-color: " +
-                            cssColor(Gdk::RGBA("rgba(0,0,0," + std::to_string(options.dimOpacity) +
-                                               ")")) +
-                            "; }");
+  setWidgetCss(barrier,
+               "* { background-color: " +
+                   cssColor(Gdk::RGBA("rgba(0,0,0," + std::to_string(options.dimOpacity) + ")")) +
+                   "; }");
   content.set_halign(Gtk::ALIGN_CENTER);
   content.set_valign(Gtk::ALIGN_CENTER);
   if (auto accessible = content.get_accessible()) accessible->set_role(Atk::ROLE_DIALOG);
@@ -217,13 +221,17 @@ const RouteArguments& Navigator::arguments() const {
   return routes_.empty() ? none : routes_.back()->arguments;
 }
 
-RouteId Navigator::currentRoute() const { return routes_.empty() ? 0 : routes_.back()->id; }
+RouteId Navigator::currentRoute() const {
+  return routes_.empty() ? 0 : routes_.back()->id;
+}
 
 std::string Navigator::currentPath() const {
   return routes_.empty() ? std::string() : routes_.back()->path;
 }
 
-bool Navigator::topIsDialog() const { return !routes_.empty() && routes_.back()->dialog; }
+bool Navigator::topIsDialog() const {
+  return !routes_.empty() && routes_.back()->dialog;
+}
 
 Gtk::Widget* Navigator::currentWidget() const {
   return routes_.empty() ? nullptr : routes_.back()->content.get();

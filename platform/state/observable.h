@@ -1,6 +1,7 @@
 // A value that tells its readers whenever it changes.
 #pragma once
 
+#include <sigc++/connection.h>
 #include <sigc++/signal.h>
 
 #include <concepts>

@@ -1,6 +1,7 @@
 // A list that tells its readers about every change, and which part changed.
 #pragma once
 
+#include <sigc++/connection.h>
 #include <sigc++/signal.h>
 
 #include <cstddef>

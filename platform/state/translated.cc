@@ -6,7 +6,9 @@
 
 namespace state {
 
-std::string tr(std::string_view key) { return AppRoot::current().translations().lookup(key); }
+std::string tr(std::string_view key) {
+  return AppRoot::current().translations().lookup(key);
+}
 
 void onLocaleChange(sigc::trackable& owner, std::function<void()> apply) {
   apply();

@@ -19,9 +19,8 @@ void setWidgetCss(Gtk::Widget& widget, const std::string& css) {
     Glib::RefPtr<Gtk::CssProvider> created = Gtk::CssProvider::create();
     widget.get_style_context()->add_provider(created, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     provider = created.release();
-    widget.set_data(providerKey(), provider, [](void* data) {
-      static_cast<Gtk::CssProvider*>(data)->unreference();
-    });
+    widget.set_data(providerKey(), provider,
+                    [](void* data) { static_cast<Gtk::CssProvider*>(data)->unreference(); });
   }
   provider->load_from_data(css);
 }

@@ -67,8 +67,8 @@ inline constexpr const char* kSystemChannel = "ui_engine/system";
 
 // Defines the exported entry routine of an app library: UI_ENGINE_APP_ENTRY(start) calls
 // `void start(ui_engine::Host*)`.
-#define UI_ENGINE_APP_ENTRY(function)                                                   \
-  extern "C" __attribute__((visibility("default"))) void ui_engine_app_entry(           \
-      ui_engine::Host* host) {                                                          \
-    function(host);                                                                     \
+#define UI_ENGINE_APP_ENTRY(function)                                         \
+  extern "C" __attribute__((visibility("default"))) void ui_engine_app_entry( \
+      ui_engine::Host* host) {                                                \
+    function(host);                                                           \
   }

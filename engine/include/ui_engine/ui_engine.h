@@ -32,8 +32,7 @@ UI_ENGINE_PUBLIC const gchar* ui_engine_project_get_app_library_path(UiEnginePro
 UI_ENGINE_PUBLIC void ui_engine_project_set_app_library_path(UiEngineProject* project,
                                                              const gchar* path);
 UI_ENGINE_PUBLIC const gchar* ui_engine_project_get_data_path(UiEngineProject* project);
-UI_ENGINE_PUBLIC void ui_engine_project_set_data_path(UiEngineProject* project,
-                                                      const gchar* path);
+UI_ENGINE_PUBLIC void ui_engine_project_set_data_path(UiEngineProject* project, const gchar* path);
 
 // ---- Messages on named channels ------------------------------------------------------
 
@@ -62,15 +61,14 @@ typedef void (*UiEngineReplyHandler)(GVariant* result, const gchar* error_code,
                                      const gchar* error_text, gpointer user_data);
 
 #define UI_ENGINE_TYPE_MESSENGER (ui_engine_messenger_get_type())
-UI_ENGINE_PUBLIC G_DECLARE_FINAL_TYPE(UiEngineMessenger, ui_engine_messenger, UI_ENGINE,
-                                      MESSENGER, GObject)
+UI_ENGINE_PUBLIC G_DECLARE_FINAL_TYPE(UiEngineMessenger, ui_engine_messenger, UI_ENGINE, MESSENGER,
+                                      GObject)
 
 // Installs (or, with a NULL handler, removes) the handler of `channel`.
 UI_ENGINE_PUBLIC void ui_engine_messenger_set_handler(UiEngineMessenger* messenger,
                                                       const gchar* channel,
                                                       UiEngineMessageHandler handler,
-                                                      gpointer user_data,
-                                                      GDestroyNotify destroy);
+                                                      gpointer user_data, GDestroyNotify destroy);
 
 // Delivers the message from the main loop, never from inside this call. `arguments` may be
 // floating. A channel without a handler answers with the error "no-handler".
@@ -91,12 +89,11 @@ UI_ENGINE_PUBLIC const gchar* ui_engine_plugin_registrar_get_name(
 UI_ENGINE_PUBLIC UiEngineMessenger* ui_engine_plugin_registrar_get_messenger(
     UiEnginePluginRegistrar* registrar);
 // Transfer none; NULL once the view is gone.
-UI_ENGINE_PUBLIC GtkWidget* ui_engine_plugin_registrar_get_view(
-    UiEnginePluginRegistrar* registrar);
+UI_ENGINE_PUBLIC GtkWidget* ui_engine_plugin_registrar_get_view(UiEnginePluginRegistrar* registrar);
 
 #define UI_ENGINE_TYPE_PLUGIN_REGISTRY (ui_engine_plugin_registry_get_type())
-UI_ENGINE_PUBLIC G_DECLARE_INTERFACE(UiEnginePluginRegistry, ui_engine_plugin_registry,
-                                     UI_ENGINE, PLUGIN_REGISTRY, GObject)
+UI_ENGINE_PUBLIC G_DECLARE_INTERFACE(UiEnginePluginRegistry, ui_engine_plugin_registry, UI_ENGINE,
+                                     PLUGIN_REGISTRY, GObject)
 
 struct _UiEnginePluginRegistryInterface {
   GTypeInterface parent_iface;
@@ -111,8 +108,7 @@ UI_ENGINE_PUBLIC UiEnginePluginRegistrar* ui_engine_plugin_registry_get_registra
 // ---- View ----------------------------------------------------------------------------
 
 #define UI_ENGINE_TYPE_VIEW (ui_engine_view_get_type())
-UI_ENGINE_PUBLIC G_DECLARE_FINAL_TYPE(UiEngineView, ui_engine_view, UI_ENGINE, VIEW,
-                                      GtkEventBox)
+UI_ENGINE_PUBLIC G_DECLARE_FINAL_TYPE(UiEngineView, ui_engine_view, UI_ENGINE, VIEW, GtkEventBox)
 
 // Takes its own reference to `project`. The app starts once the view is realized.
 UI_ENGINE_PUBLIC UiEngineView* ui_engine_view_new(UiEngineProject* project);

@@ -5,6 +5,8 @@
 
 namespace crayonia {
 
-void HomeBinding::dependencies() { state::AppRoot::current().locator().lazyPut<HomeController>(); }
+void HomeBinding::dependencies() {
+  state::AppRoot::current().locator().lazyPut<HomeController>();
+}
 
 }  // namespace crayonia

@@ -1,0 +1,55 @@
+// An app library for tests of the engine and the runner. It shows its entry arguments on a
+// button,
+// records the lifecycle states it hears, and, with PROBE_OUT set, writes what it received
+// to that file and closes its window.
+#include "ui_engine/host.h"
+
+#include <glib.h>
+#include <gtkmm/button.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Probe {
+  std::vector<std::string> events;
+  std::unique_ptr<Gtk::Button> root;
+};
+
+Probe& probe() {
+  static Probe instance;
+  return instance;
+}
+
+void start(ui_engine::Host* host) {
+  std::string shown;
+  for (const std::string& word : host->entryArguments()) shown += (shown.empty() ? "" : "|") + word;
+  const nlohmann::json received = {{"arguments", host->entryArguments()},
+                                   {"data", host->dataPath("assets")}};
+
+  probe().events.push_back(std::string("start:") + ui_engine::toString(host->lifecycleState()));
+  host->signalLifecycle().connect([](ui_engine::LifecycleState state) {
+    probe().events.push_back(ui_engine::toString(state));
+    if (state == ui_engine::LifecycleState::Detached) probe().root.reset();
+  });
+  probe().root = std::make_unique<Gtk::Button>(shown.empty() ? "(none)" : shown);
+  probe().root->set_name("probe-root");
+  host->setRoot(*probe().root);
+
+  if (const char* out = g_getenv("PROBE_OUT")) {
+    std::ofstream(out) << received.dump();
+    if (Gtk::Window* window = host->window()) window->close();
+  }
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const std::vector<std::string>* probe_events() {
+  return &probe().events;
+}
+
+UI_ENGINE_APP_ENTRY(start)

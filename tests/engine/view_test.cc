@@ -1,0 +1,160 @@
+#include "main_loop.h"
+#include "ui_engine/ui_engine.h"
+#include "widgets.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <gtkmm/label.h>
+#include <gtkmm/window.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::runUntil;
+
+// Collects GLib warnings while it lives.
+class WarningCapture {
+ public:
+  WarningCapture() {
+    previous_ = g_log_set_default_handler(
+        [](const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
+          static_cast<WarningCapture*>(self)->messages.emplace_back(message);
+        },
+        this);
+  }
+  ~WarningCapture() { g_log_set_default_handler(previous_, nullptr); }
+  std::vector<std::string> messages;
+
+ private:
+  GLogFunc previous_;
+};
+
+class ViewTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (project) g_object_unref(project);
+  }
+
+  // Puts a view for `library` in the window; returns it once the app has set its content.
+  UiEngineView* start(const char* library, char** arguments = nullptr) {
+    project = ui_engine_project_new();
+    ui_engine_project_set_app_library_path(project, library);
+    ui_engine_project_set_data_path(project, "/opt/crayonia/data");
+    if (arguments) ui_engine_project_set_entry_arguments(project, arguments);
+    UiEngineView* view = ui_engine_view_new(project);
+    gtk_widget_show(GTK_WIDGET(view));
+    gtk_container_add(GTK_CONTAINER(window.gobj()), GTK_WIDGET(view));
+    window.show();
+    gtk_widget_grab_focus(GTK_WIDGET(view));
+    EXPECT_TRUE(runUntil([&] { return gtk_bin_get_child(GTK_BIN(view)) != nullptr; }));
+    return view;
+  }
+
+  std::string shownText(UiEngineView* view) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(view));
+    return GTK_IS_BUTTON(child) ? gtk_button_get_label(GTK_BUTTON(child)) : "";
+  }
+
+  Gtk::Window window;
+  UiEngineProject* project = nullptr;
+};
+
+TEST_F(ViewTest, AppReceivesExactlyTheEntryArguments) {
+  char* words[] = {const_cast<char*>("one"), const_cast<char*>("two words"), nullptr};
+  UiEngineView* view = start(PROBE_APP, words);
+  EXPECT_EQ(shownText(view), "one|two words");
+}
+
+TEST_F(ViewTest, AppWithoutArgumentsReceivesAnEmptyList) {
+  UiEngineView* view = start(PROBE_APP);
+  EXPECT_EQ(shownText(view), "(none)");
+}
+
+TEST_F(ViewTest, ViewHandsKeyboardFocusToTheApp) {
+  // The runner focuses the view before the app has started; the app's root takes it over.
+  UiEngineView* view = start(PROBE_APP);
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(view));
+  EXPECT_TRUE(gtk_widget_is_focus(child));
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+  EXPECT_TRUE(gtk_widget_is_focus(child));
+}
+
+TEST_F(ViewTest, LifecycleFollowsTheWindowUntilTheViewIsGone) {
+  UiEngineView* view = start(PROBE_APP);
+  void* probe = dlopen(PROBE_APP, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(probe, nullptr);
+  auto events =
+      reinterpret_cast<const std::vector<std::string>* (*)()>(dlsym(probe, "probe_events"))();
+  // Shown in a window that may or may not have the keyboard focus of the display.
+  ASSERT_TRUE(runUntil([&] {
+    return events->back().ends_with("inactive") || events->back().ends_with("resumed");
+  })) << events->back();
+
+  gtk_widget_destroy(GTK_WIDGET(view));
+  EXPECT_EQ(events->back(), "detached");
+  dlclose(probe);
+}
+
+TEST_F(ViewTest, MissingOrBrokenAppLibraryIsExplainedInTheWindowAndTheLog) {
+  struct Case {
+    const char* library;
+    const char* reason;
+  };
+  for (Case c : {Case{"/nonexistent/libapp.so", "could not be loaded"},
+                 Case{NO_ENTRY_APP, "has no entry routine"}}) {
+    WarningCapture warnings;
+    gtk_container_foreach(
+        GTK_CONTAINER(window.gobj()), [](GtkWidget* w, gpointer) { gtk_widget_destroy(w); },
+        nullptr);
+    if (project) g_clear_object(&project);
+    UiEngineView* view = start(c.library);
+    GtkWidget* shown = gtk_bin_get_child(GTK_BIN(view));
+    ASSERT_TRUE(GTK_IS_LABEL(shown)) << c.library;
+    EXPECT_STREQ(gtk_widget_get_name(shown), "ui-engine-failure");
+    EXPECT_NE(std::string(gtk_label_get_text(GTK_LABEL(shown))).find(c.reason), std::string::npos)
+        << gtk_label_get_text(GTK_LABEL(shown));
+    ASSERT_EQ(warnings.messages.size(), 1u) << c.library;
+    EXPECT_NE(warnings.messages[0].find(c.reason), std::string::npos) << warnings.messages[0];
+  }
+}
+
+TEST_F(ViewTest, ViewIsThePluginRegistry) {
+  UiEngineView* view = start(PROBE_APP);
+  EXPECT_FALSE(ui_engine_view_has_plugin(view, "Sample"));
+  UiEnginePluginRegistrar* registrar =
+      ui_engine_plugin_registry_get_registrar(UI_ENGINE_PLUGIN_REGISTRY(view), "Sample");
+  EXPECT_TRUE(ui_engine_view_has_plugin(view, "Sample"));
+  EXPECT_STREQ(ui_engine_plugin_registrar_get_name(registrar), "Sample");
+  EXPECT_EQ(ui_engine_plugin_registrar_get_messenger(registrar),
+            ui_engine_view_get_messenger(view));
+  EXPECT_EQ(ui_engine_plugin_registrar_get_view(registrar), GTK_WIDGET(view));
+
+  gtk_widget_destroy(GTK_WIDGET(view));
+  EXPECT_EQ(ui_engine_plugin_registrar_get_view(registrar), nullptr);
+  g_object_unref(registrar);
+}
+
+TEST_F(ViewTest, OrientationRequestsSucceedAsNoOps) {
+  UiEngineView* view = start(PROBE_APP);
+  bool replied = false;
+  bool failed = true;
+  struct Result {
+    bool* replied;
+    bool* failed;
+  } result{&replied, &failed};
+  ui_engine_messenger_send(
+      ui_engine_view_get_messenger(view), "ui_engine/system", "setPreferredOrientations",
+      g_variant_new("(as)", nullptr),
+      [](GVariant*, const gchar* code, const gchar*, gpointer data) {
+        auto* r = static_cast<Result*>(data);
+        *r->replied = true;
+        *r->failed = code != nullptr;
+      },
+      &result, nullptr);
+  ASSERT_TRUE(runUntil([&] { return replied; }));
+  EXPECT_FALSE(failed);
+}
+
+}  // namespace

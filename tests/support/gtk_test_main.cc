@@ -1,0 +1,26 @@
+// The main of every test program that needs GTK: a private home, GTK on the virtual
+// display, and no animations, so that what a test waits for is not a transition.
+#include "temp_home.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/main.h>
+#include <gtkmm/settings.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  testing_support::useTemporaryHome();
+  // The tests' private runtime directory has no accessibility bus to talk to.
+  setenv("NO_AT_BRIDGE", "1", 1);
+  testing::InitGoogleTest(&argc, argv);
+  // Listing the tests (at build time) needs no display.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  if (!gtk_init_check(&argc, &argv)) {
+    fprintf(stderr, "No display: run the tests under xvfb-run (scripts/test does)\n");
+    return 1;
+  }
+  Gtk::Main::init_gtkmm_internals();
+  Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
+  return RUN_ALL_TESTS();
+}

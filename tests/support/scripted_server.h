@@ -1,0 +1,61 @@
+// A real HTTP server on 127.0.0.1 at a free port that answers what a test scripts and
+// records every request it receives. It runs on the test's GLib main loop.
+#pragma once
+
+#include <libsoup/soup.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class ScriptedServer {
+ public:
+  struct Request {
+    std::string method;
+    std::string path;
+    std::map<std::string, std::string> query;  // decoded
+    std::string rawQuery;                      // as sent, still encoded
+  };
+
+  struct Response {
+    unsigned status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+    std::chrono::milliseconds delay{0};  // the answer is held back this long
+  };
+
+  using Script = std::function<Response(const Request&)>;
+
+  ScriptedServer();
+  ~ScriptedServer();
+  ScriptedServer(const ScriptedServer&) = delete;
+  ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+  // "http://127.0.0.1:<port>/"
+  const std::string& root() const { return root_; }
+
+  // Every request to `path` gets `response` (until replaced).
+  void respond(const std::string& path, Response response);
+  // Requests for which no fixed response is set go to `script`; without one, 404.
+  void setScript(Script script) { script_ = std::move(script); }
+
+  const std::vector<Request>& requests() const { return requests_; }
+  std::vector<Request> requestsTo(const std::string& path) const;
+
+ private:
+  static void handle(SoupServer* server, SoupServerMessage* message, const char* path,
+                     GHashTable* query, gpointer self);
+  Response answer(const Request& request) const;
+
+  SoupServer* server_;
+  std::string root_;
+  std::map<std::string, Response> fixed_;
+  Script script_;
+  std::vector<Request> requests_;
+};
+
+}  // namespace testing_support

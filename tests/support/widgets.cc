@@ -1,0 +1,122 @@
+#include "widgets.h"
+
+#include "main_loop.h"
+
+#include <gtk/gtk.h>
+
+namespace testing_support {
+namespace {
+
+void collect(GtkWidget* widget, std::vector<Gtk::Widget*>& out) {
+  out.push_back(Glib::wrap(widget));
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer data) {
+          collect(child, *static_cast<std::vector<Gtk::Widget*>*>(data));
+        },
+        &out);
+  }
+}
+
+// The deepest visible GDK window under (x, y) of `window`, with the point in its
+// coordinates.
+GdkWindow* windowAt(GdkWindow* window, double& x, double& y) {
+  for (GList* child = gdk_window_peek_children(window); child; child = child->next) {
+    auto* candidate = static_cast<GdkWindow*>(child->data);
+    if (!gdk_window_is_visible(candidate)) continue;
+    int cx = 0;
+    int cy = 0;
+    gdk_window_get_position(candidate, &cx, &cy);
+    const double lx = x - cx;
+    const double ly = y - cy;
+    if (lx >= 0 && ly >= 0 && lx < gdk_window_get_width(candidate) &&
+        ly < gdk_window_get_height(candidate)) {
+      x = lx;
+      y = ly;
+      return windowAt(candidate, x, y);
+    }
+  }
+  return window;
+}
+
+void sendButton(GdkEventType type, GdkWindow* window, double x, double y) {
+  GdkEvent* event = gdk_event_new(type);
+  event->button.window = GDK_WINDOW(g_object_ref(window));
+  event->button.x = x;
+  event->button.y = y;
+  event->button.button = 1;
+  event->button.time = GDK_CURRENT_TIME;
+  event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+}  // namespace
+
+std::vector<Gtk::Widget*> descendants(Gtk::Widget& root) {
+  std::vector<Gtk::Widget*> out;
+  collect(root.gobj(), out);
+  return out;
+}
+
+Gtk::Widget* findByName(Gtk::Widget& root, const std::string& name) {
+  for (Gtk::Widget* widget : descendants(root)) {
+    if (widget->get_name() == name) return widget;
+  }
+  return nullptr;
+}
+
+void click(Gtk::Widget& widget, double x, double y) {
+  Gtk::Widget* top = widget.get_toplevel();
+  int tx = 0;
+  int ty = 0;
+  widget.translate_coordinates(*top, static_cast<int>(x), static_cast<int>(y), tx, ty);
+  double wx = tx;
+  double wy = ty;
+  GdkWindow* target = windowAt(top->get_window()->gobj(), wx, wy);
+  sendButton(GDK_BUTTON_PRESS, target, wx, wy);
+  sendButton(GDK_BUTTON_RELEASE, target, wx, wy);
+}
+
+void pressKey(Gtk::Widget& widget, unsigned keyval, unsigned modifiers) {
+  GdkWindow* window = widget.get_toplevel()->get_window()->gobj();
+  GdkDisplay* display = gdk_window_get_display(window);
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  guint16 keycode = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys,
+                                        &count) &&
+      count > 0) {
+    keycode = static_cast<guint16>(keys[0].keycode);
+  }
+  g_free(keys);
+  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(window));
+    event->key.keyval = keyval;
+    event->key.state = modifiers;
+    event->key.hardware_keycode = keycode;
+    event->key.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+}
+
+void showAndWait(Gtk::Window& window) {
+  bool drawn = false;
+  sigc::connection connection = window.signal_draw().connect(
+      [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
+        drawn = true;
+        return false;
+      },
+      true);
+  window.show();
+  runUntil([&] { return drawn; });
+  connection.disconnect();
+}
+
+}  // namespace testing_support

@@ -1,0 +1,38 @@
+// Finding and operating real widgets in tests.
+#pragma once
+
+#include <gtkmm/widget.h>
+#include <gtkmm/window.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The first widget named `name` in `root`'s tree (root included), or nullptr.
+Gtk::Widget* findByName(Gtk::Widget& root, const std::string& name);
+// Every widget of type T in `root`'s tree, in depth-first order.
+template <typename T>
+std::vector<T*> findAll(Gtk::Widget& root);
+std::vector<Gtk::Widget*> descendants(Gtk::Widget& root);
+
+// A press and release of the primary button at (x, y) in `widget`'s coordinates, delivered
+// through GTK's event handling as a real click would be.
+void click(Gtk::Widget& widget, double x, double y);
+
+// A key press and release delivered to the toplevel of `widget`.
+void pressKey(Gtk::Widget& widget, unsigned keyval, unsigned modifiers = 0);
+
+// Shows `window` and waits until it has been drawn once.
+void showAndWait(Gtk::Window& window);
+
+template <typename T>
+std::vector<T*> findAll(Gtk::Widget& root) {
+  std::vector<T*> found;
+  for (Gtk::Widget* widget : descendants(root)) {
+    if (auto* typed = dynamic_cast<T*>(widget)) found.push_back(typed);
+  }
+  return found;
+}
+
+}  // namespace testing_support
