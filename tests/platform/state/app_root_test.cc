@@ -1,7 +1,10 @@
 #include "state/app_root.h"
 
+#include "async/delay.h"
+#include "async/spawn.h"
 #include "log/developer_log.h"
 #include "main_loop.h"
+#include "state/observable.h"
 #include "state/translated.h"
 #include "widgets.h"
 
@@ -37,6 +40,15 @@ struct HomeScreenController : Recording {
 };
 struct DetailController : Recording {
   DetailController() : Recording("detail") {}
+
+  // A load that completes after a while, as a network response does.
+  async::Task<void> load() {
+    auto self = shared<DetailController>();
+    co_await async::delay(std::chrono::milliseconds(20));
+    self->loaded.set(true);
+    journal->push_back(std::string("detail:loaded closed=") + (self->isClosed() ? "yes" : "no"));
+  }
+  state::Observable<bool> loaded{false};
 };
 struct TabController : Recording {
   TabController() : Recording("tab") {}
@@ -131,6 +143,19 @@ TEST_F(AppRootTest, ControllerLifecycleRunsInitAtLookupReadyAfterFrameCloseWhenP
   EXPECT_EQ(lines, (std::vector<std::string>{"detail:init", "detail:ready", "detail:close"}));
   EXPECT_FALSE(root->locator().isRegistered<DetailController>());
   EXPECT_TRUE(root->locator().isCreated<HomeScreenController>());
+}
+
+TEST_F(AppRootTest, LateCompletionUpdatesTheRemovedControllerOnly) {
+  navigator().toNamed("/detail");
+  std::weak_ptr<DetailController> detail = state::find<DetailController>();
+  async::spawn(detail.lock()->load());
+  navigator().pop();
+  EXPECT_TRUE(has("detail:close"));
+  EXPECT_FALSE(detail.expired()) << "the running load keeps it";
+
+  ASSERT_TRUE(runUntil([&] { return detail.expired(); }));
+  EXPECT_TRUE(has("detail:loaded closed=yes"));
+  EXPECT_FALSE(root->locator().isRegistered<DetailController>());
 }
 
 TEST_F(AppRootTest, ControllersFirstShownLaterBelongToTheRouteThenCurrent) {
