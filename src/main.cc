@@ -1,20 +1,55 @@
 #include "main.h"
 
+#include "app/data/enums/locale_enum.h"
+#include "app/helper/device_helper.h"
+#include "app/helper/shared_preference_helper.h"
 #include "app/routes/app_pages.h"
+#include "async/spawn.h"
 #include "binding/engine_binding.h"
+#include "config/theme/app_theme.h"
+#include "config/translation/app_translation.h"
 #include "state/app_root.h"
 
 namespace crayonia {
+namespace {
+
+async::Task<void> requestPortraitOrientations() {
+  const std::vector<Glib::ustring> orientations = {"portraitUp", "portraitDown"};
+  co_await platform::EngineBinding::send(
+      ui_engine::kSystemChannel, "setPreferredOrientations",
+      Glib::Variant<std::tuple<std::vector<Glib::ustring>>>::create(std::make_tuple(orientations)));
+}
+
+std::string titleFor(const state::Locale& locale) {
+  state::Translations translations;
+  translations.setTables(AppTranslation::lookupTables());
+  translations.setFallback(LocaleEnum::en.locale);
+  translations.setLocale(locale);
+  return translations.lookup("appTitle");
+}
+
+}  // namespace
+
+void start(ui_engine::Host* host) {
+  platform::EngineBinding::attach(host);
+  main();
+}
 
 void main() {
   platform::EngineBinding::host();
+  async::spawn(SharedPreference::init());
+  async::spawn(requestPortraitOrientations());
 
+  const state::Locale platformLocale = DeviceHelper::platformLocale();
   state::AppRootSettings settings;
-  settings.title = "Crayonia";
+  settings.title = titleFor(platformLocale);
   settings.initialRoute = AppPages::kHome;
   settings.routes = AppPages::routes();
-  settings.locale = state::Locale::parse("en_US");
-  settings.fallbackLocale = state::Locale::parse("en_US");
+  settings.lightTheme = AppTheme::lightTheme1().css;
+  settings.darkTheme = AppTheme::darkTheme1().css;
+  settings.translations = AppTranslation::lookupTables();
+  settings.locale = platformLocale;
+  settings.fallbackLocale = LocaleEnum::en.locale;
   platform::EngineBinding::runApp(std::make_unique<state::AppRoot>(std::move(settings)));
 }
 

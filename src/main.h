@@ -1,9 +1,14 @@
 #pragma once
 
+#include "ui_engine/host.h"
+
 namespace crayonia {
 
-// The app's entry: prepares the services the first screen needs and hands the
-// application root to the UI engine. Returns as soon as the root is handed over.
+// What the UI engine runs: binds the app to `host`, then runs main().
+void start(ui_engine::Host* host);
+
+// Prepares the services the first screen needs and hands the application root to the UI
+// engine. Returns as soon as the root is handed over.
 void main();
 
 }  // namespace crayonia

@@ -13,7 +13,8 @@ struct _UiEngineView {
   UiEngineMessenger* messenger;
   GHashTable* plugins;  // names of the plug-ins that asked for a registrar
   ui_engine::ViewHost* host;
-  GtkWindow* toplevel;  // weak; the window whose state drives the lifecycle
+  GtkWindow* toplevel;        // weak; the window whose state drives the lifecycle
+  ui_engine::AppEntry entry;  // run instead of the project's library when set
   guint start_source;
   gboolean started;
 };
@@ -46,8 +47,8 @@ gboolean startApp(gpointer data) {
   auto* self = UI_ENGINE_VIEW(data);
   self->start_source = 0;
   self->started = TRUE;
-  ui_engine::LoadedApp app =
-      ui_engine::loadApp(ui_engine_project_get_app_library_path(self->project));
+  ui_engine::LoadedApp app{self->entry, {}};
+  if (!app.entry) app = ui_engine::loadApp(ui_engine_project_get_app_library_path(self->project));
   if (!app.entry) {
     showFailure(self, app.error);
     return G_SOURCE_REMOVE;
@@ -212,6 +213,12 @@ UiEngineView* ui_engine_view_new(UiEngineProject* project) {
                                        ui_engine_project_get_entry_arguments(project),
                                        ui_engine_project_get_data_path(project));
   return self;
+}
+
+UiEngineView* ui_engine::createViewForEntry(UiEngineProject* project, AppEntry entry) {
+  UiEngineView* view = ui_engine_view_new(project);
+  if (view) view->entry = entry;
+  return view;
 }
 
 UiEngineMessenger* ui_engine_view_get_messenger(UiEngineView* self) {

@@ -1,6 +1,7 @@
 #include "view_host.h"
 
 #include "lifecycle.h"
+#include "platform_locale.h"
 
 #include <unistd.h>
 
@@ -11,7 +12,10 @@ namespace ui_engine {
 
 ViewHost::ViewHost(GtkWidget* view, UiEngineMessenger* messenger, gchar** entryArguments,
                    const gchar* dataDirectory)
-    : view_(view), messenger_(messenger), dataDirectory_(dataDirectory ? dataDirectory : "") {
+    : view_(view),
+      messenger_(messenger),
+      dataDirectory_(dataDirectory ? dataDirectory : ""),
+      platformLocale_(ui_engine::platformLocale([](const char* name) { return g_getenv(name); })) {
   for (gchar** word = entryArguments; word && *word; ++word) entryArguments_.emplace_back(*word);
 }
 

@@ -14,6 +14,7 @@ class ViewHost final : public Host {
   void setRoot(Gtk::Widget& root) override;
   Gtk::Window* window() override;
   const std::vector<std::string>& entryArguments() const override { return entryArguments_; }
+  const std::string& platformLocale() const override { return platformLocale_; }
   std::string dataPath(std::string_view relative) const override;
   LifecycleState lifecycleState() const override { return state_; }
   sigc::signal<void(LifecycleState)>& signalLifecycle() override { return lifecycle_; }
@@ -32,6 +33,7 @@ class ViewHost final : public Host {
   UiEngineMessenger* messenger_;  // owned by the view
   std::vector<std::string> entryArguments_;
   std::string dataDirectory_;
+  std::string platformLocale_;
   LifecycleState state_ = LifecycleState::Paused;
   sigc::signal<void(LifecycleState)> lifecycle_;
   gulong traceHandler_ = 0;

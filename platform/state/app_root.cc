@@ -27,6 +27,10 @@ AppRoot::AppRoot(AppRootSettings settings)
   if (current_) throw std::logic_error("Only one application root may exist at a time");
   current_ = this;
   set_name("app-root");
+  if (!settings.lightTheme.empty() || !settings.darkTheme.empty()) {
+    themes_ = std::make_unique<ThemeSwitcher>(std::move(settings.lightTheme),
+                                              std::move(settings.darkTheme));
+  }
   signal_hierarchy_changed().connect([this](Gtk::Widget*) { bindToplevel(); });
 
   add(navigator_);

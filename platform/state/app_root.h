@@ -8,6 +8,7 @@
 #include "state/navigator.h"
 #include "state/snack_bar_queue.h"
 #include "state/snack_bar_view.h"
+#include "state/theme_switcher.h"
 #include "state/translations.h"
 
 #include <gtkmm/overlay.h>
@@ -27,6 +28,9 @@ struct AppRootSettings {
   std::map<std::string, Translations::Table> translations;
   Locale locale;
   Locale fallbackLocale;
+  // Style sheets for the whole window; the one in force follows the desktop's preference.
+  std::string lightTheme;
+  std::string darkTheme;
   std::unique_ptr<Clock> clock;  // real time when null
 };
 
@@ -67,6 +71,7 @@ class AppRoot : public Gtk::Overlay {
   static AppRoot* current_;
 
   std::string title_;
+  std::unique_ptr<ThemeSwitcher> themes_;
   std::unique_ptr<Clock> clock_;
   Translations translations_;
   SnackBarQueue snackBars_;

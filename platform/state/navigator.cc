@@ -20,7 +20,8 @@ struct Navigator::Route {
   RouteArguments arguments;
   bool dialog = false;
   std::unique_ptr<Gtk::EventBox> barrier;  // dialogs only; holds `content`
-  std::unique_ptr<Gtk::Widget> content;    // declared last: it goes before its barrier
+  std::unique_ptr<Gtk::Widget> content;    // declared after: it goes before its barrier
+  std::unique_ptr<Gtk::Window> window;     // a dialog with a window of its own
 };
 
 Navigator::Navigator(std::function<void(RouteId)> removed) : removed_(std::move(removed)) {
@@ -132,6 +133,30 @@ void Navigator::showDialog(const ScreenBuilder& builder, DialogOptions options) 
   changed_.emit();
 }
 
+void Navigator::showWindowDialog(std::unique_ptr<Gtk::Window> window, DialogOptions options) {
+  Route& route = open({}, nullptr, true);
+  route.window = std::move(window);
+  // Only the dim layer is in this window; a tap on it closes the dialog like a tap outside.
+  showDialogWidget(route, options);
+
+  Gtk::Window& dialog = *route.window;
+  if (auto* top = dynamic_cast<Gtk::Window*>(get_toplevel())) dialog.set_transient_for(*top);
+  const RouteId id = route.id;
+  dialog.signal_hide().connect([this, id] { removeById(id); });
+  dialog.present();
+  changed_.emit();
+}
+
+void Navigator::removeById(RouteId id) {
+  for (std::size_t i = 0; i < routes_.size(); ++i) {
+    if (routes_[i]->id == id) {
+      remove(i);
+      changed_.emit();
+      return;
+    }
+  }
+}
+
 void Navigator::showPage(Route& route, Gtk::StackTransitionType transition) {
   Gtk::Widget& page = *route.content;
   const std::string name = pageName(route.id);
@@ -144,7 +169,6 @@ void Navigator::showPage(Route& route, Gtk::StackTransitionType transition) {
 void Navigator::showDialogWidget(Route& route, const DialogOptions& options) {
   route.barrier = std::make_unique<Gtk::EventBox>();
   Gtk::EventBox& barrier = *route.barrier;
-  Gtk::Widget& content = *route.content;
   barrier.set_name("dialog-barrier");
   barrier.set_visible_window(true);
   barrier.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
@@ -152,27 +176,32 @@ void Navigator::showDialogWidget(Route& route, const DialogOptions& options) {
                "* { background-color: " +
                    cssColor(Gdk::RGBA("rgba(0,0,0," + std::to_string(options.dimOpacity) + ")")) +
                    "; }");
-  content.set_halign(Gtk::ALIGN_CENTER);
-  content.set_valign(Gtk::ALIGN_CENTER);
-  if (auto accessible = content.get_accessible()) accessible->set_role(Atk::ROLE_DIALOG);
-  barrier.add(content);
+  if (Gtk::Widget* content = route.content.get()) {
+    content->set_halign(Gtk::ALIGN_CENTER);
+    content->set_valign(Gtk::ALIGN_CENTER);
+    if (auto accessible = content->get_accessible()) accessible->set_role(Atk::ROLE_DIALOG);
+    barrier.add(*content);
+    content->show();
+  }
 
   if (options.dismissOnTapOutside) {
     const RouteId id = route.id;
     barrier.signal_button_release_event().connect(
-        [this, id, &barrier, &content](GdkEventButton* event) {
+        [this, id, &barrier](GdkEventButton* event) {
           if (event->window != barrier.get_window()->gobj()) return false;
-          const Gtk::Allocation inside = content.get_allocation();
-          const bool outside = event->x < inside.get_x() || event->y < inside.get_y() ||
-                               event->x >= inside.get_x() + inside.get_width() ||
-                               event->y >= inside.get_y() + inside.get_height();
+          bool outside = true;
+          if (const Gtk::Widget* content = barrier.get_child()) {
+            const Gtk::Allocation inside = content->get_allocation();
+            outside = event->x < inside.get_x() || event->y < inside.get_y() ||
+                      event->x >= inside.get_x() + inside.get_width() ||
+                      event->y >= inside.get_y() + inside.get_height();
+          }
           if (outside && currentRoute() == id) pop();
           return outside;
         },
         false);
   }
   add_overlay(barrier);
-  content.show();
   barrier.show();
   focusTop();
 }
@@ -181,6 +210,7 @@ void Navigator::remove(std::size_t index) {
   std::unique_ptr<Route> route = std::move(routes_[index]);
   routes_.erase(routes_.begin() + static_cast<std::ptrdiff_t>(index));
   if (route->dialog) {
+    route->window.reset();
     route->content.reset();
     route->barrier.reset();
   } else {
@@ -212,7 +242,10 @@ void Navigator::focusTop() {
 
 bool Navigator::on_focus(Gtk::DirectionType direction) {
   // While a dialog is open, keyboard focus moves only within it.
-  if (topIsDialog()) return routes_.back()->content->child_focus(direction);
+  if (topIsDialog()) {
+    Gtk::Widget* content = routes_.back()->content.get();
+    return content && content->child_focus(direction);
+  }
   return Gtk::Overlay::on_focus(direction);
 }
 

@@ -7,6 +7,7 @@
 #include <gtkmm/eventbox.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/stack.h>
+#include <gtkmm/window.h>
 #include <sigc++/signal.h>
 
 #include <memory>
@@ -41,6 +42,9 @@ class Navigator : public Gtk::Overlay {
   bool offAndToNamed(const std::string& path, RouteArguments arguments = nullptr);
   // Opens a modal dialog route showing `builder`'s widget centred over a dim layer.
   void showDialog(const ScreenBuilder& builder, DialogOptions options = {});
+  // Opens a dialog route for a window of its own (a toolkit dialog): the screens are dimmed
+  // while it is open; closing the window closes the route and the other way round.
+  void showWindowDialog(std::unique_ptr<Gtk::Window> window, DialogOptions options = {});
 
   // The arguments of the current route (null when it has none).
   const RouteArguments& arguments() const;
@@ -66,6 +70,7 @@ class Navigator : public Gtk::Overlay {
   void showPage(Route& route, Gtk::StackTransitionType transition);
   void showDialogWidget(Route& route, const DialogOptions& options);
   void remove(std::size_t index);
+  void removeById(RouteId id);
   void focusTop();
   void dropRetired();
 

@@ -5,6 +5,8 @@
 // of it until the lifecycle state Detached is reported).
 #pragma once
 
+#include "ui_engine/ui_engine.h"
+
 #include <glibmm/variant.h>
 #include <gtkmm/widget.h>
 #include <gtkmm/window.h>
@@ -45,6 +47,8 @@ class Host {
   // The toplevel window of the view, or nullptr while it has none.
   virtual Gtk::Window* window() = 0;
   virtual const std::vector<std::string>& entryArguments() const = 0;
+  // The user's locale as "language_COUNTRY" ("vi_VN"), read once when the view starts.
+  virtual const std::string& platformLocale() const = 0;
   // The absolute path of a file shipped with the app, e.g. "assets/images/logo.png".
   virtual std::string dataPath(std::string_view relative) const = 0;
 
@@ -62,6 +66,11 @@ inline constexpr const char* kAppEntrySymbol = "ui_engine_app_entry";
 
 // The channel of requests the engine answers itself.
 inline constexpr const char* kSystemChannel = "ui_engine/system";
+
+// A view that runs `entry` from this process instead of loading the project's app library:
+// for programs that embed their app, and for tests.
+__attribute__((visibility("default"))) UiEngineView* createViewForEntry(UiEngineProject* project,
+                                                                        AppEntry entry);
 
 }  // namespace ui_engine
 

@@ -1,0 +1,66 @@
+#include "title_bar.h"
+
+#include <gtkmm/image.h>
+#include <gtkmm/stylecontext.h>
+
+namespace widgets {
+
+void makeIconButton(Gtk::Button& button, const std::string& iconName, const std::string& name) {
+  button.set_image_from_icon_name(iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  button.set_relief(Gtk::RELIEF_NONE);
+  button.set_tooltip_text(name);
+  button.set_valign(Gtk::ALIGN_CENTER);
+  button.get_style_context()->add_class("icon-button");
+  if (auto accessible = button.get_accessible()) accessible->set_name(name);
+}
+
+TitleBar::TitleBar(Title placement)
+    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 0), placement_(placement) {
+  get_style_context()->add_class("title-bar");
+  set_size_request(-1, kHeight);
+  title_.get_style_context()->add_class("title-bar-title");
+  title_.set_ellipsize(Pango::ELLIPSIZE_END);
+  title_.set_hexpand(true);
+  if (placement == Title::Centred) {
+    title_.set_halign(Gtk::ALIGN_CENTER);
+    // The same width on both sides keeps the title in the middle of the bar.
+    set_homogeneous(false);
+  } else {
+    title_.set_xalign(0);
+    title_.set_margin_start(16);
+  }
+  if (auto accessible = title_.get_accessible()) accessible->set_role(Atk::ROLE_HEADING);
+  start_.set_margin_start(4);
+  end_.set_margin_end(4);
+  pack_start(start_, Gtk::PACK_SHRINK);
+  pack_start(title_, Gtk::PACK_EXPAND_WIDGET);
+  pack_end(end_, Gtk::PACK_SHRINK);
+  show_all();
+}
+
+Gtk::Button& TitleBar::addBackButton(std::function<void()> onBack, const std::string& name) {
+  auto& button = *buttons_.emplace_back(std::make_unique<Gtk::Button>());
+  makeIconButton(button, "go-previous-symbolic", name);
+  button.set_name("back-button");
+  button.signal_clicked().connect(std::move(onBack));
+  start_.pack_start(button, Gtk::PACK_SHRINK);
+  button.show();
+  if (placement_ == Title::Start) title_.set_margin_start(4);
+  return button;
+}
+
+Gtk::Button& TitleBar::addAction(const std::string& iconName, const std::string& name,
+                                 std::function<void()> onClick) {
+  auto& button = *buttons_.emplace_back(std::make_unique<Gtk::Button>());
+  makeIconButton(button, iconName, name);
+  button.signal_clicked().connect(std::move(onClick));
+  addActionWidget(button);
+  return button;
+}
+
+void TitleBar::addActionWidget(Gtk::Widget& widget) {
+  end_.pack_start(widget, Gtk::PACK_SHRINK);
+  widget.show();
+}
+
+}  // namespace widgets

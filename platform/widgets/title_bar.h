@@ -1,0 +1,43 @@
+// A flat bar at the top of a screen: an optional back button, a title and actions.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace widgets {
+
+class TitleBar : public Gtk::Box {
+ public:
+  enum class Title { Start, Centred };
+
+  explicit TitleBar(Title placement = Title::Start);
+
+  Gtk::Label& title() { return title_; }
+  // A back arrow at the start that runs `onBack`; its accessible name is `name`.
+  Gtk::Button& addBackButton(std::function<void()> onBack, const std::string& name = "Back");
+  // An icon button at the end, in the order added.
+  Gtk::Button& addAction(const std::string& iconName, const std::string& name,
+                         std::function<void()> onClick);
+  // Any widget at the end (a menu button, for instance); the bar keeps no ownership.
+  void addActionWidget(Gtk::Widget& widget);
+
+  static constexpr int kHeight = 56;
+
+ private:
+  Gtk::Box start_{Gtk::ORIENTATION_HORIZONTAL, 0};
+  Gtk::Label title_;
+  Gtk::Box end_{Gtk::ORIENTATION_HORIZONTAL, 0};
+  std::vector<std::unique_ptr<Gtk::Button>> buttons_;
+  Title placement_;
+};
+
+// A flat icon button with an accessible name and tooltip.
+void makeIconButton(Gtk::Button& button, const std::string& iconName, const std::string& name);
+
+}  // namespace widgets

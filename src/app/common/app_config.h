@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace crayonia {
+
+// Addresses compiled into the app.
+class AppConfig {
+ public:
+  // The catalogue server's root address, ending in a slash.
+  static const std::string& serverRoot();
+  // The privacy page: the server root followed by the privacy path.
+  static std::string privacyPolicyUrl();
+  static const char* serviceName();
+  static const char* version();
+};
+
+}  // namespace crayonia

@@ -1,0 +1,20 @@
+#include "device_helper.h"
+
+#include "app/data/enums/locale_enum.h"
+#include "binding/engine_binding.h"
+#include "shared_preference_helper.h"
+
+namespace crayonia {
+
+state::Locale DeviceHelper::getCurrentLocale() {
+  const std::string code = SharedPreference::getString();
+  if (code == LocaleEnum::vi.name) return LocaleEnum::vi.locale;
+  if (code == LocaleEnum::en.name) return LocaleEnum::en.locale;
+  return platformLocale();
+}
+
+state::Locale DeviceHelper::platformLocale() {
+  return state::Locale::parse(platform::EngineBinding::host().platformLocale());
+}
+
+}  // namespace crayonia

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <gtkmm/box.h>
+
+namespace crayonia {
+
+class ColoringBookView : public Gtk::Box {
+ public:
+  ColoringBookView();
+};
+
+}  // namespace crayonia

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "state/controller.h"
+
+namespace crayonia {
+
+class DraftImageController : public state::Controller {};
+
+}  // namespace crayonia

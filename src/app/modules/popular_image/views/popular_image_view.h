@@ -1,0 +1,12 @@
+#pragma once
+
+#include <gtkmm/box.h>
+
+namespace crayonia {
+
+class PopularImageView : public Gtk::Box {
+ public:
+  PopularImageView();
+};
+
+}  // namespace crayonia

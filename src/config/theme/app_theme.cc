@@ -1,0 +1,135 @@
+#include "app_theme.h"
+
+#include <regex>
+
+namespace crayonia {
+namespace {
+
+using theme::hex;
+
+// The style sheet with "@name" placeholders for the scheme's colours.
+constexpr const char* kStyleSheet = R"css(
+#app-root, #navigator > stack > * {
+  background-color: @background;
+  color: @onBackground;
+}
+.title-bar {
+  background-color: @appBar;
+  color: @onAppBar;
+  min-height: 56px;
+}
+.title-bar-title {
+  font-size: 20px;
+  font-weight: 500;
+}
+.title-bar button.icon-button {
+  color: @onAppBar;
+  min-width: 40px;
+  min-height: 40px;
+  border-radius: 20px;
+}
+.tab-strip {
+  background-color: @surfaceVariant;
+  border-radius: 12px;
+  padding: 4px;
+}
+.tab-strip .tab {
+  background: none;
+  border: none;
+  box-shadow: none;
+  border-radius: 12px;
+  color: @onSurfaceVariant;
+  font-weight: 600;
+}
+.tab-strip .tab:hover {
+  background-color: alpha(@onSurfaceVariant, 0.08);
+}
+.tab-strip .tab:checked {
+  background-color: @primaryContainer;
+  color: @onPrimaryContainer;
+}
+menu menuitem {
+  min-height: 48px;
+  padding: 0 16px;
+}
+.settings-group {
+  background-color: @surfaceVariant;
+  color: @onSurfaceVariant;
+  border-radius: 12px;
+}
+.settings-group row {
+  border-radius: 12px;
+}
+.settings-item-title {
+  font-weight: 600;
+}
+.settings-item-subtitle {
+  font-size: 13px;
+}
+.language-list {
+  background-color: @surface;
+  color: @onSurface;
+}
+.language-entry {
+  border-bottom: 1px solid @outline;
+}
+.check-mark {
+  color: @tick;
+}
+)css";
+
+std::string fill(std::string css, const theme::ColourScheme& scheme) {
+  const std::pair<const char*, theme::Colour> colours[] = {
+      {"@background", scheme.background},
+      {"@onBackground", scheme.onBackground},
+      {"@surfaceVariant", scheme.surfaceVariant},
+      {"@onSurfaceVariant", scheme.onSurfaceVariant},
+      {"@surface", scheme.surface},
+      {"@onSurface", scheme.onSurface},
+      {"@appBar", scheme.appBar},
+      {"@onAppBar", scheme.onAppBar},
+      {"@primaryContainer", scheme.primaryContainer},
+      {"@onPrimaryContainer", scheme.onPrimaryContainer},
+      {"@outline", scheme.outline},
+      // A green tick that stands out on either surface.
+      {"@tick", theme::shiftForContrast(hex("#43A047"), scheme.surface, 3.0)},
+  };
+  for (const auto& [name, colour] : colours) {
+    css = std::regex_replace(css, std::regex(std::string(name) + "\\b"), theme::toCss(colour));
+  }
+  return css;
+}
+
+}  // namespace
+
+theme::SeedColours AppTheme::lightSeeds() {
+  return {hex("#FAFAFA"), hex("#689F38"), hex("#A3E635"), hex("#DCEDC8"),
+          hex("#0284C7"), hex("#D3EFEF"), std::nullopt,   hex("#B00020")};
+}
+
+theme::SeedColours AppTheme::darkSeeds() {
+  return {hex("#0064D2"), hex("#0D47A1"), hex("#81D4FA"), hex("#004B73"),
+          hex("#E1F5FE"), hex("#1A567D"), hex("#004B73"), hex("#CF6679")};
+}
+
+std::string AppTheme::css(const theme::ColourScheme& scheme) {
+  return fill(kStyleSheet, scheme);
+}
+
+const AppThemeData& AppTheme::lightTheme1() {
+  static const AppThemeData data = [] {
+    theme::ColourScheme scheme = theme::deriveScheme(lightSeeds(), false);
+    return AppThemeData{scheme, css(scheme)};
+  }();
+  return data;
+}
+
+const AppThemeData& AppTheme::darkTheme1() {
+  static const AppThemeData data = [] {
+    theme::ColourScheme scheme = theme::deriveScheme(darkSeeds(), true);
+    return AppThemeData{scheme, css(scheme)};
+  }();
+  return data;
+}
+
+}  // namespace crayonia
