@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   Gtk::Main::init_gtkmm_internals();
-  Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
+  auto settings = Gtk::Settings::get_default();
+  settings->property_gtk_enable_animations() = false;
+  // Clicks a test makes one after another are separate clicks, not a double click.
+  settings->property_gtk_double_click_time() = 0;
   return RUN_ALL_TESTS();
 }

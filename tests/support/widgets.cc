@@ -40,13 +40,19 @@ GdkWindow* windowAt(GdkWindow* window, double& x, double& y) {
   return window;
 }
 
-void sendButton(GdkEventType type, GdkWindow* window, double x, double y) {
+// Each click a second after the one before, so two clicks never make a double click.
+guint32 nextClickTime() {
+  static guint32 time = 1000;
+  return time += 1000;
+}
+
+void sendButton(GdkEventType type, GdkWindow* window, double x, double y, guint32 time) {
   GdkEvent* event = gdk_event_new(type);
   event->button.window = GDK_WINDOW(g_object_ref(window));
   event->button.x = x;
   event->button.y = y;
   event->button.button = 1;
-  event->button.time = GDK_CURRENT_TIME;
+  event->button.time = time;
   event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
   GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
   gdk_event_set_device(event, gdk_seat_get_pointer(seat));
@@ -70,6 +76,7 @@ Gtk::Widget* findByName(Gtk::Widget& root, const std::string& name) {
 }
 
 void click(Gtk::Widget& widget, double x, double y) {
+  drainPending();  // lets the previous click's double-click timer run out
   Gtk::Widget* top = widget.get_toplevel();
   int tx = 0;
   int ty = 0;
@@ -77,8 +84,33 @@ void click(Gtk::Widget& widget, double x, double y) {
   double wx = tx;
   double wy = ty;
   GdkWindow* target = windowAt(top->get_window()->gobj(), wx, wy);
-  sendButton(GDK_BUTTON_PRESS, target, wx, wy);
-  sendButton(GDK_BUTTON_RELEASE, target, wx, wy);
+  const guint32 time = nextClickTime();
+  sendButton(GDK_BUTTON_PRESS, target, wx, wy, time);
+  sendButton(GDK_BUTTON_RELEASE, target, wx, wy, time + 50);
+}
+
+void scroll(Gtk::Widget& widget, double dx, double dy, bool stop) {
+  Gtk::Widget* top = widget.get_toplevel();
+  int tx = 0;
+  int ty = 0;
+  widget.translate_coordinates(*top, widget.get_allocated_width() / 2,
+                               widget.get_allocated_height() / 2, tx, ty);
+  double wx = tx;
+  double wy = ty;
+  GdkWindow* target = windowAt(top->get_window()->gobj(), wx, wy);
+  GdkEvent* event = gdk_event_new(GDK_SCROLL);
+  event->scroll.window = GDK_WINDOW(g_object_ref(target));
+  event->scroll.direction = GDK_SCROLL_SMOOTH;
+  event->scroll.x = wx;
+  event->scroll.y = wy;
+  event->scroll.delta_x = dx;
+  event->scroll.delta_y = dy;
+  event->scroll.is_stop = stop;
+  event->scroll.time = GDK_CURRENT_TIME;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(target));
+  gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
 }
 
 void pressKey(Gtk::Widget& widget, unsigned keyval, unsigned modifiers) {

@@ -20,6 +20,10 @@ std::vector<Gtk::Widget*> descendants(Gtk::Widget& root);
 // through GTK's event handling as a real click would be.
 void click(Gtk::Widget& widget, double x, double y);
 
+// A smooth scroll (touchpad) with the given deltas over the middle of `widget`; `stop` sends
+// the event that ends a touchpad gesture.
+void scroll(Gtk::Widget& widget, double dx, double dy, bool stop = false);
+
 // A key press and release delivered to the toplevel of `widget`.
 void pressKey(Gtk::Widget& widget, unsigned keyval, unsigned modifiers = 0);
 

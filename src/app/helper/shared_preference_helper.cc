@@ -4,30 +4,43 @@
 
 namespace crayonia {
 
-std::shared_ptr<prefs::PreferenceStore>& SharedPreference::store() {
-  static std::shared_ptr<prefs::PreferenceStore> opened;
-  return opened;
+// The one opened store of the process.
+SharedPreference::State& SharedPreference::state() {
+  static State instance;
+  return instance;
 }
 
 async::Task<void> SharedPreference::init() {
-  if (store()) co_return;
+  if (state().store) co_return;
   auto opened = co_await prefs::PreferenceStore::open(prefs::preferencePath(CRAYONIA_APP_ID));
-  if (!store()) store() = std::move(opened);
+  if (state().store) co_return;
+  state().store = std::move(opened);
+  std::vector<std::function<void()>> waiting = std::move(state().waiting);
+  state().waiting.clear();
+  for (auto& action : waiting) action();
+}
+
+void SharedPreference::whenOpen(std::function<void()> action) {
+  if (state().store) {
+    action();
+  } else {
+    state().waiting.push_back(std::move(action));
+  }
 }
 
 std::string SharedPreference::getString() {
-  if (!store()) return {};
-  return store()->getString(kLanguageCode).value_or("");
+  if (!state().store) return {};
+  return state().store->getString(kLanguageCode).value_or("");
 }
 
 async::Task<bool> SharedPreference::setString(std::string value) {
-  auto opened = store();
+  auto opened = state().store;
   if (!opened) co_return false;
   co_return co_await opened->setString(kLanguageCode, std::move(value));
 }
 
 void SharedPreference::reset() {
-  store().reset();
+  state() = {};
 }
 
 }  // namespace crayonia

@@ -3,8 +3,10 @@
 #include "async/task.h"
 #include "prefs/preference_store.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace crayonia {
 
@@ -17,6 +19,8 @@ class SharedPreference {
   static async::Task<void> init();
   // The stored language code; empty while the store is not open or nothing is stored.
   static std::string getString();
+  // Runs `action` once the store is open: now if it is, else when init() completes.
+  static void whenOpen(std::function<void()> action);
   // Stores `value`; completes with false at once, storing nothing, while the store is not
   // open.
   static async::Task<bool> setString(std::string value);
@@ -25,7 +29,11 @@ class SharedPreference {
   static void reset();
 
  private:
-  static std::shared_ptr<prefs::PreferenceStore>& store();
+  struct State {
+    std::shared_ptr<prefs::PreferenceStore> store;
+    std::vector<std::function<void()>> waiting;
+  };
+  static State& state();
 };
 
 }  // namespace crayonia

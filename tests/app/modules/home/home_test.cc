@@ -1,0 +1,140 @@
+#include "app/modules/draft_image/controllers/draft_image_controller.h"
+#include "app/modules/home/controllers/home_controller.h"
+#include "app/modules/popular_image/controllers/popular_image_controller.h"
+#include "app_harness.h"
+#include "crayonia_config.h"
+#include "main_loop.h"
+#include "prefs/preference_store.h"
+#include "widgets.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtkmm/label.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menubutton.h>
+#include <gtkmm/menuitem.h>
+#include <gtkmm/radiobutton.h>
+
+#include <filesystem>
+
+namespace {
+
+using testing_support::AppHarness;
+using testing_support::runUntil;
+
+struct Texts {
+  std::string title;
+  std::vector<std::string> tabs;
+};
+
+Texts shownTexts(AppHarness& app) {
+  Texts texts;
+  auto& bar = app.widget("home-title-bar");
+  for (auto* label : testing_support::findAll<Gtk::Label>(bar)) {
+    if (label->get_style_context()->has_class("title-bar-title")) texts.title = label->get_text();
+  }
+  for (int i = 0; i < 4; ++i) {
+    texts.tabs.push_back(app.widget<Gtk::RadioButton>("tab-" + std::to_string(i)).get_label());
+  }
+  return texts;
+}
+
+int selectedTab() {
+  return state::find<crayonia::HomeController>()->tabController->index();
+}
+
+class HomeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::remove(prefs::preferencePath(CRAYONIA_APP_ID)); }
+};
+
+const Texts kEnglish{"Crayonia", {"Newest", "Popular", "Book", "Draft"}};
+const Texts kVietnamese{"Crayonia - Tranh tô màu", {"Mới nhất", "Phổ biến", "Sách", "Bản lưu"}};
+
+TEST_F(HomeTest, StartsInThePlatformsLanguageFromTheFirstFrame) {
+  struct Case {
+    const char* lang;
+    const Texts& expected;
+  };
+  for (const Case& c : {Case{"en_US.UTF-8", kEnglish}, Case{"vi_VN.UTF-8", kVietnamese},
+                        Case{"fr_FR.UTF-8", kEnglish}}) {
+    AppHarness app({.lang = c.lang});
+    Texts first = shownTexts(app);
+    EXPECT_EQ(first.title, c.expected.title) << c.lang;
+    EXPECT_EQ(first.tabs, c.expected.tabs) << c.lang;
+    ASSERT_TRUE(app.waitUntilReady());
+    EXPECT_EQ(shownTexts(app).tabs, c.expected.tabs) << c.lang << " after the screen is ready";
+    EXPECT_EQ(selectedTab(), 0) << "Newest is selected";
+  }
+}
+
+TEST_F(HomeTest, StoredLanguageRelabelsOnceReadyWithoutChangingTheSelectedTab) {
+  testing_support::storeLanguageOnDisk("vi");
+  AppHarness app({.lang = "en_US.UTF-8"});
+  EXPECT_EQ(shownTexts(app).tabs, kEnglish.tabs) << "the first frame is in the platform's language";
+  state::find<crayonia::HomeController>()->tabController->select(2);
+
+  ASSERT_TRUE(app.waitUntilReady());
+  const Texts texts = shownTexts(app);
+  EXPECT_EQ(texts.title, kVietnamese.title);
+  EXPECT_EQ(texts.tabs, kVietnamese.tabs);
+  EXPECT_EQ(selectedTab(), 2);
+  EXPECT_TRUE(app.widget<Gtk::RadioButton>("tab-2").get_active());
+}
+
+TEST_F(HomeTest, TabsAreChosenByClickKeyboardAndSwipeAndBuiltWhenFirstShown) {
+  AppHarness app;
+  ASSERT_TRUE(app.waitUntilReady());
+  auto& locator = app.root().locator();
+  EXPECT_FALSE(locator.isCreated<crayonia::DraftImageController>());
+
+  auto& draftTab = app.widget("tab-3");
+  ASSERT_TRUE(runUntil([&] { return draftTab.get_allocated_width() > 100; }));
+  testing_support::click(draftTab, 20, 20);
+  EXPECT_EQ(selectedTab(), 3);
+  EXPECT_TRUE(locator.isCreated<crayonia::DraftImageController>());
+  EXPECT_FALSE(locator.isCreated<crayonia::PopularImageController>()) << "not shown yet";
+
+  app.widget("tab-3").grab_focus();
+  testing_support::pressKey(app.widget("tab-3"), GDK_KEY_Left);
+  EXPECT_EQ(selectedTab(), 2);
+  testing_support::pressKey(app.widget("tab-3"), GDK_KEY_Page_Up, GDK_CONTROL_MASK);
+  EXPECT_EQ(selectedTab(), 1);
+  EXPECT_TRUE(locator.isCreated<crayonia::PopularImageController>());
+  testing_support::pressKey(app.widget("tab-3"), GDK_KEY_4, GDK_MOD1_MASK);
+  EXPECT_EQ(selectedTab(), 3);
+
+  // Horizontal touchpad scrolling turns one page per gesture, whatever its length.
+  auto& area = app.widget("home-pages");
+  for (double dx : {-1.5, -1.5, -1.5, -1.5}) testing_support::scroll(area, dx, 0);
+  EXPECT_EQ(selectedTab(), 2);
+  testing_support::scroll(area, 0, 0, true);
+  for (double dx : {2.0, 2.5}) testing_support::scroll(area, dx, 0.2);
+  EXPECT_EQ(selectedTab(), 3);
+}
+
+TEST_F(HomeTest, MoreMenuHoldsOneSettingEntryThatOpensTheSettings) {
+  AppHarness app;
+  auto& menuButton = app.widget("more-button");
+  Gtk::Menu* menu = dynamic_cast<Gtk::MenuButton&>(menuButton).get_popup();
+  ASSERT_NE(menu, nullptr);
+  auto items = menu->get_children();
+  ASSERT_EQ(items.size(), 1u);
+  auto* item = dynamic_cast<Gtk::MenuItem*>(items[0]);
+  EXPECT_EQ(item->get_label(), "Setting");
+  int height = 0;
+  int natural = 0;
+  item->get_preferred_height(height, natural);
+  EXPECT_GE(height, 48);
+
+  item->activate();
+  EXPECT_EQ(app.root().navigator().currentPath(), "/setting");
+}
+
+TEST_F(HomeTest, SearchActionOpensTheSearchScreen) {
+  AppHarness app;
+  dynamic_cast<Gtk::Button&>(app.widget("search-button")).clicked();
+  EXPECT_EQ(app.root().navigator().currentPath(), "/search");
+}
+
+}  // namespace
