@@ -10,6 +10,8 @@
 #include "config/translation/app_translation.h"
 #include "state/app_root.h"
 
+#include <gtkmm/icontheme.h>
+
 namespace crayonia {
 namespace {
 
@@ -36,7 +38,8 @@ void start(ui_engine::Host* host) {
 }
 
 void main() {
-  platform::EngineBinding::host();
+  ui_engine::Host& host = platform::EngineBinding::host();
+  Gtk::IconTheme::get_default()->append_search_path(host.dataPath("assets/icons"));
   async::spawn(SharedPreference::init());
   async::spawn(requestPortraitOrientations());
 

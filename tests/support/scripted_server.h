@@ -44,6 +44,7 @@ class ScriptedServer {
   void setScript(Script script) { script_ = std::move(script); }
 
   const std::vector<Request>& requests() const { return requests_; }
+  void clearRequests() { requests_.clear(); }
   std::vector<Request> requestsTo(const std::string& path) const;
 
  private:

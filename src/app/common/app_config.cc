@@ -2,11 +2,24 @@
 
 #include "crayonia_config.h"
 
+#include <utility>
+
 namespace crayonia {
 
+std::string& AppConfig::root() {
+  static std::string value = CRAYONIA_SERVER_ROOT;
+  return value;
+}
+
 const std::string& AppConfig::serverRoot() {
-  static const std::string root = CRAYONIA_SERVER_ROOT;
-  return root;
+  return root();
+}
+
+AppConfig::ScopedServerRoot::ScopedServerRoot(std::string root)
+    : previous_(std::exchange(AppConfig::root(), std::move(root))) {}
+
+AppConfig::ScopedServerRoot::~ScopedServerRoot() {
+  AppConfig::root() = std::move(previous_);
 }
 
 std::string AppConfig::privacyPolicyUrl() {

@@ -13,6 +13,21 @@ class AppConfig {
   static std::string privacyPolicyUrl();
   static const char* serviceName();
   static const char* version();
+
+  // Points the app at another catalogue while it lives; for tests against a local server.
+  class ScopedServerRoot {
+   public:
+    explicit ScopedServerRoot(std::string root);
+    ~ScopedServerRoot();
+    ScopedServerRoot(const ScopedServerRoot&) = delete;
+    ScopedServerRoot& operator=(const ScopedServerRoot&) = delete;
+
+   private:
+    std::string previous_;
+  };
+
+ private:
+  static std::string& root();
 };
 
 }  // namespace crayonia

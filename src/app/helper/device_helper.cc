@@ -4,6 +4,8 @@
 #include "binding/engine_binding.h"
 #include "shared_preference_helper.h"
 
+#include <algorithm>
+
 namespace crayonia {
 
 state::Locale DeviceHelper::getCurrentLocale() {
@@ -11,6 +13,15 @@ state::Locale DeviceHelper::getCurrentLocale() {
   if (code == LocaleEnum::vi.name) return LocaleEnum::vi.locale;
   if (code == LocaleEnum::en.name) return LocaleEnum::en.locale;
   return platformLocale();
+}
+
+bool DeviceHelper::isMobile() {
+  Gtk::Window* window = platform::EngineBinding::host().window();
+  if (!window) return false;
+  int width = 0;
+  int height = 0;
+  window->get_size(width, height);
+  return std::min(width, height) < 600;
 }
 
 state::Locale DeviceHelper::platformLocale() {

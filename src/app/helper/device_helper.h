@@ -10,6 +10,8 @@ class DeviceHelper {
   static state::Locale getCurrentLocale();
   // The platform's locale as the UI engine reports it.
   static state::Locale platformLocale();
+  // Whether the window is phone-sized: its shorter side under 600 logical pixels.
+  static bool isMobile();
 };
 
 }  // namespace crayonia

@@ -1,9 +1,16 @@
 #pragma once
 
-#include "state/controller.h"
+#include "app/common/catalogue_controller.h"
+#include "async/task.h"
 
 namespace crayonia {
 
-class ColoringBookController : public state::Controller {};
+// The list of books: one request, no pages.
+class ColoringBookController : public CatalogueController {
+ public:
+  ColoringBookController();
+  void onInit() override;
+  async::Task<void> getColoringBooks();
+};
 
 }  // namespace crayonia

@@ -1,9 +1,17 @@
 #pragma once
 
-#include "state/controller.h"
+#include "app/common/book_feed_controller.h"
 
 namespace crayonia {
 
-class ColoringBookDetailController : public state::Controller {};
+// The content of one book: its sub-books, or else its pictures, in the current language.
+class ColoringBookDetailController : public BookFeedController {
+ public:
+  ColoringBookDetailController() : BookFeedController("coloring_books") {}
+
+ protected:
+  std::string pageAddress() const override;
+  void appendPage(const nlohmann::json& body) override;
+};
 
 }  // namespace crayonia

@@ -1,9 +1,17 @@
 #pragma once
 
-#include "state/controller.h"
+#include "app/common/paged_feed_controller.h"
 
 namespace crayonia {
 
-class NewestImageController : public state::Controller {};
+class NewestImageController : public PagedFeedController {
+ public:
+  NewestImageController();
+  async::Task<void> getNewestImage();
+
+ protected:
+  async::Task<void> firstPage() override { return getNewestImage(); }
+  std::string pageAddress() const override;
+};
 
 }  // namespace crayonia

@@ -1,9 +1,17 @@
 #pragma once
 
-#include "state/controller.h"
+#include "app/common/paged_feed_controller.h"
 
 namespace crayonia {
 
-class PopularImageController : public state::Controller {};
+class PopularImageController : public PagedFeedController {
+ public:
+  PopularImageController();
+  async::Task<void> getPopularImages();
+
+ protected:
+  async::Task<void> firstPage() override { return getPopularImages(); }
+  std::string pageAddress() const override;
+};
 
 }  // namespace crayonia

@@ -1,0 +1,75 @@
+#include "paged_feed_controller.h"
+
+#include "async/spawn.h"
+
+namespace crayonia {
+
+PagedFeedController::PagedFeedController(std::string endpoint, std::string loadMoreOperation)
+    : CatalogueController(std::move(endpoint)), loadMoreOperation_(std::move(loadMoreOperation)) {}
+
+void PagedFeedController::onInit() {
+  async::spawn(start(shared<PagedFeedController>()));
+}
+
+async::Task<void> PagedFeedController::start(std::shared_ptr<PagedFeedController> self) {
+  co_await self->firstPage();
+  // The scroll position belongs to this controller, so the listener cannot outlive it.
+  self->scrollPosition.addListener([raw = self.get()] { async::spawn(raw->loadMore()); });
+}
+
+net::Query PagedFeedController::pageQuery() const {
+  return {{"page", std::to_string(page)}};
+}
+
+void PagedFeedController::appendPage(const nlohmann::json& body) {
+  appendRecords(listMember(body, "coloring_images"));
+}
+
+async::Task<void> PagedFeedController::loadFirstPage(std::string operation) {
+  auto self = shared<PagedFeedController>();
+  isLoading.set(true);
+  try {
+    const bool online = co_await checkNetwork();
+    if (online && page <= totalPages) {
+      const nlohmann::json body =
+          co_await catalogueRequest(*httpClient, pageAddress(), pageQuery(), operation);
+      totalPages = readTotalPages(body);
+      appendPage(body);
+    }
+  } catch (const std::exception& failure) {
+    logFailure(operation, failure.what());
+  }
+  isLoading.set(false);
+}
+
+async::Task<void> PagedFeedController::loadMore() {
+  if (!hasMore || isLoading.get() || isLoadingMore.get()) co_return;
+  auto self = shared<PagedFeedController>();
+  isLoadingMore.set(true);
+  ++page;
+  try {
+    const bool online = co_await checkNetwork();
+    if (online && page <= totalPages) {
+      const nlohmann::json body =
+          co_await catalogueRequest(*httpClient, pageAddress(), pageQuery(), loadMoreOperation_);
+      appendPage(body);
+      if (page >= totalPages) hasMore = false;
+    }
+  } catch (const std::exception& failure) {
+    logFailure(loadMoreOperation_, failure.what());
+  }
+  isLoadingMore.set(false);
+}
+
+std::int64_t readTotalPages(const nlohmann::json& body) {
+  if (!body.is_object() || !body.contains("pagination") || !body["pagination"].is_object()) {
+    throw RecordError("pagination is missing from the answer");
+  }
+  const nlohmann::json& pagination = body["pagination"];
+  if (!pagination.contains("total_pages") || !pagination["total_pages"].is_number_integer()) {
+    throw RecordError("pagination.total_pages is not an integer");
+  }
+  return pagination["total_pages"].get<std::int64_t>();
+}
+
+}  // namespace crayonia
