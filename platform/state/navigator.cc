@@ -41,11 +41,14 @@ Navigator::Navigator(std::function<void(RouteId)> removed) : removed_(std::move(
 Navigator::~Navigator() {
   // Top first, as if every route were closed in turn; all before the page stack goes.
   while (!routes_.empty()) {
-    std::unique_ptr<Route> route = std::move(routes_.back());
+    retired_.push_back(std::move(routes_.back()));
     routes_.pop_back();
+    if (removed_) removed_(retired_.back()->id);
+  }
+  for (auto& route : retired_) {
+    route->window.reset();
     route->content.reset();
     route->barrier.reset();
-    if (removed_) removed_(route->id);
   }
   retired_.clear();
 }
@@ -210,28 +213,32 @@ void Navigator::remove(std::size_t index) {
   std::unique_ptr<Route> route = std::move(routes_[index]);
   routes_.erase(routes_.begin() + static_cast<std::ptrdiff_t>(index));
   if (route->dialog) {
-    route->window.reset();
-    route->content.reset();
-    route->barrier.reset();
-  } else {
-    if (pages_.get_visible_child() == route->content.get()) {
-      for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
-        if (!(*it)->dialog && (*it)->content) {
-          pages_.set_visible_child(pageName((*it)->id), Gtk::STACK_TRANSITION_TYPE_SLIDE_RIGHT);
-          break;
-        }
+    if (route->window) route->window->hide();
+    if (route->barrier) route->barrier->hide();
+  } else if (route->content && pages_.get_visible_child() == route->content.get()) {
+    for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
+      if (!(*it)->dialog && (*it)->content) {
+        pages_.set_visible_child(pageName((*it)->id), Gtk::STACK_TRANSITION_TYPE_SLIDE_RIGHT);
+        break;
       }
     }
-    // A page sliding out stays until the slide ends.
-    if (route->content) retired_.push_back(std::move(route->content));
-    if (!pages_.get_transition_running()) dropRetired();
   }
-  if (removed_) removed_(route->id);
+  // The widgets go later: a route is often closed from a handler of its own widgets, and a
+  // page that slides out stays until the slide ends.
+  retired_.push_back(std::move(route));
+  Glib::signal_idle().connect_once(sigc::mem_fun(*this, &Navigator::dropRetired));
+  if (removed_) removed_(retired_.back()->id);
   focusTop();
 }
 
 void Navigator::dropRetired() {
-  if (!pages_.get_transition_running()) retired_.clear();
+  if (pages_.get_transition_running()) return;  // the end of the slide drops them
+  for (auto& route : retired_) {
+    route->window.reset();
+    route->content.reset();
+    route->barrier.reset();
+  }
+  retired_.clear();
 }
 
 void Navigator::focusTop() {

@@ -77,7 +77,7 @@ class Navigator : public Gtk::Overlay {
   std::function<void(RouteId)> removed_;
   std::vector<RouteEntry> entries_;
   std::vector<std::unique_ptr<Route>> routes_;
-  std::vector<std::unique_ptr<Gtk::Widget>> retired_;  // pages still sliding out
+  std::vector<std::unique_ptr<Route>> retired_;  // closed, their widgets not yet gone
   Gtk::Stack pages_;
   RouteId nextId_ = 0;
   sigc::signal<void()> changed_;

@@ -58,6 +58,13 @@ Gtk::Widget& AppHarness::widget(const std::string& name) {
   return *found;
 }
 
+Gtk::Widget& AppHarness::onScreen(const std::string& name) {
+  Gtk::Widget* screen = root().navigator().currentWidget();
+  Gtk::Widget* found = screen ? findByName(*screen, name) : nullptr;
+  if (!found) throw std::runtime_error("The current screen has no widget named " + name);
+  return *found;
+}
+
 bool AppHarness::waitUntilReady() {
   // The root installs the platform's locale; the home screen's controller installs the
   // locale to use once the first frame is drawn and the preference store is open.

@@ -40,6 +40,12 @@ class AppHarness {
   T& widget(const std::string& name) {
     return dynamic_cast<T&>(widget(name));
   }
+  // The widget named `name` on the current screen (the top route); throws when there is none.
+  Gtk::Widget& onScreen(const std::string& name);
+  template <typename T>
+  T& onScreen(const std::string& name) {
+    return dynamic_cast<T&>(onScreen(name));
+  }
   // Waits until the home screen's controller has applied the locale it starts with.
   bool waitUntilReady();
 

@@ -20,13 +20,13 @@ using testing_support::languageOnDisk;
 using testing_support::runUntil;
 
 bool checked(AppHarness& app, const std::string& code) {
-  auto& row = app.widget("language-" + code);
+  auto& row = app.onScreen("language-" + code);
   auto* check = testing_support::findByName(row, "check-mark");
   return check && check->get_visible();
 }
 
 void choose(AppHarness& app, const std::string& code) {
-  auto& row = app.widget<Gtk::ListBoxRow>("language-" + code);
+  auto& row = app.onScreen<Gtk::ListBoxRow>("language-" + code);
   ASSERT_TRUE(runUntil([&] { return row.get_allocated_height() > 10; }));
   testing_support::click(row, 10, 10);
 }
@@ -49,7 +49,7 @@ TEST_F(LanguageTest, ShowsBothLanguagesWithoutACheckMarkWhenNothingIsStored) {
   EXPECT_FALSE(checked(app, "vi"));
   EXPECT_FALSE(checked(app, "en"));
   std::vector<std::string> texts;
-  for (auto* label : testing_support::findAll<Gtk::Label>(app.widget("language-view"))) {
+  for (auto* label : testing_support::findAll<Gtk::Label>(app.onScreen("language-view"))) {
     texts.push_back(label->get_text());
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"Language", "Tiếng Việt", "English"}));

@@ -24,7 +24,10 @@ LanguageView::LanguageView()
   addEntry("English", LocaleEnum::en.name, LocaleEnum::en.locale);
   list_.signal_row_activated().connect([this](Gtk::ListBoxRow* row) {
     for (const auto& entry : entries_) {
-      if (&entry->row == row) async::spawn(controller_->updateLanguageMode(entry->locale));
+      if (&entry->row != row) continue;
+      // The choice closes this screen, so nothing of it is touched after the call.
+      async::spawn(controller_->updateLanguageMode(entry->locale));
+      return;
     }
   });
   pack_start(list_, Gtk::PACK_SHRINK);
