@@ -75,6 +75,37 @@ Gtk::Widget* findByName(Gtk::Widget& root, const std::string& name) {
   return nullptr;
 }
 
+void drag(Gtk::Widget& widget, const std::vector<std::pair<double, double>>& points) {
+  drainPending();
+  GdkWindow* window = widget.get_window()->gobj();
+  // Coordinates of `widget` in its own GDK window (which may be its parent's).
+  int offsetX = 0;
+  int offsetY = 0;
+  if (!widget.get_has_window()) {
+    offsetX = widget.get_allocation().get_x();
+    offsetY = widget.get_allocation().get_y();
+  }
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  guint32 time = nextClickTime();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double x = points[i].first + offsetX;
+    const double y = points[i].second + offsetY;
+    if (i == 0) sendButton(GDK_BUTTON_PRESS, window, x, y, time);
+    if (i > 0) {
+      GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
+      event->motion.window = GDK_WINDOW(g_object_ref(window));
+      event->motion.x = x;
+      event->motion.y = y;
+      event->motion.state = GDK_BUTTON1_MASK;
+      event->motion.time = ++time;
+      gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+      gtk_main_do_event(event);
+      gdk_event_free(event);
+    }
+    if (i + 1 == points.size()) sendButton(GDK_BUTTON_RELEASE, window, x, y, ++time);
+  }
+}
+
 void click(Gtk::Widget& widget, double x, double y) {
   drainPending();  // lets the previous click's double-click timer run out
   Gtk::Widget* top = widget.get_toplevel();

@@ -20,6 +20,10 @@ std::vector<Gtk::Widget*> descendants(Gtk::Widget& root);
 // through GTK's event handling as a real click would be.
 void click(Gtk::Widget& widget, double x, double y);
 
+// A press of the primary button at the first point, motion through the others with the
+// button held, and a release at the last, in `widget`'s coordinates.
+void drag(Gtk::Widget& widget, const std::vector<std::pair<double, double>>& points);
+
 // A smooth scroll (touchpad) with the given deltas over the middle of `widget`; `stop` sends
 // the event that ends a touchpad gesture.
 void scroll(Gtk::Widget& widget, double dx, double dy, bool stop = false);

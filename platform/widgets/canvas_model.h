@@ -1,0 +1,132 @@
+// What a drawing canvas holds: strokes, erase strokes and groups of them, the tool settings,
+// and the undo and redo histories.
+#pragma once
+
+#include <gdkmm/pixbuf.h>
+#include <sigc++/signal.h>
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace widgets {
+
+struct CanvasPoint {
+  double x = 0;
+  double y = 0;
+  bool operator==(const CanvasPoint&) const = default;
+};
+
+// A line through its points in a colour (0xAARRGGBB) and a width, in the drawing area's own
+// coordinates.
+struct ColourStroke {
+  std::vector<CanvasPoint> points;
+  double width = 0;
+  std::uint32_t colour = 0;
+  bool operator==(const ColourStroke&) const = default;
+};
+
+// Clears what earlier items painted, along its points.
+struct EraseStroke {
+  std::vector<CanvasPoint> points;
+  double width = 0;
+  bool operator==(const EraseStroke&) const = default;
+};
+
+struct CanvasItem;
+
+struct ItemGroup {
+  std::vector<CanvasItem> items;
+  bool operator==(const ItemGroup&) const;
+};
+
+struct CanvasItem {
+  std::variant<ColourStroke, EraseStroke, ItemGroup> shape;
+  bool operator==(const CanvasItem&) const = default;
+};
+
+inline bool ItemGroup::operator==(const ItemGroup&) const = default;
+
+enum class DrawingMode { None, Draw, Erase };
+
+struct CanvasSettings {
+  DrawingMode mode = DrawingMode::Draw;
+  std::uint32_t colour = 0xFF000000;
+  double strokeWidth = 5.0;
+  bool zoomEnabled = true;
+  double minZoom = 1.0;
+  double maxZoom = 5.0;
+};
+
+// What changed, so that a view can repaint only what it must.
+enum class CanvasChange {
+  Settings,        // mode, colour, width or background
+  StrokeStarted,   // a new stroke (after a merge, for an erase stroke) is the last item
+  StrokeExtended,  // the last stroke got a point
+  StrokeEnded,
+  History,  // undo or redo: the items are other than before
+};
+
+class CanvasModel {
+ public:
+  explicit CanvasModel(CanvasSettings settings = {});
+  CanvasModel(const CanvasModel&) = delete;
+  CanvasModel& operator=(const CanvasModel&) = delete;
+
+  DrawingMode mode() const { return settings_.mode; }
+  void setMode(DrawingMode mode);
+  std::uint32_t colour() const { return settings_.colour; }
+  void setColour(std::uint32_t colour);
+  double strokeWidth() const { return settings_.strokeWidth; }
+  void setStrokeWidth(double width);
+  const CanvasSettings& settings() const { return settings_; }
+  Glib::RefPtr<Gdk::Pixbuf> background() const { return background_; }
+  void setBackground(Glib::RefPtr<Gdk::Pixbuf> background);
+
+  // A copy of the drawn items.
+  std::vector<CanvasItem> items() const { return items_; }
+  // The drawn items without copying, for painting them.
+  const std::vector<CanvasItem>& itemsView() const { return items_; }
+  // Every stroke in the order it was drawn, groups opened: the order to paint them in.
+  std::vector<const CanvasItem*> strokesInOrder() const;
+  // The drawing counts as changed exactly when something is drawn.
+  bool changed() const { return !items_.empty(); }
+
+  bool canUndo() const { return !undo_.empty(); }
+  bool canRedo() const { return !redo_.empty(); }
+  void undo();
+  void redo();
+
+  // Pointer input in the drawing area's coordinates. A press in mode draw starts a colour
+  // stroke; in mode erase it first merges every item into one group and starts an erase
+  // stroke; both are one new step. In mode none nothing happens.
+  void press(CanvasPoint point);
+  void move(CanvasPoint point);
+  void release();
+  bool stroking() const { return stroking_; }
+
+  sigc::signal<void(CanvasChange)>& signalChanged() { return changed_; }
+
+ private:
+  // One undoable step. While applied its item lives at the end of `items_`; while undone it
+  // is kept here.
+  struct Step {
+    bool merged = false;  // the step grouped every earlier item before adding its stroke
+    std::optional<CanvasItem> item;
+  };
+
+  void apply(Step& step);
+  void revert(Step& step);
+  void appendPoint(CanvasPoint point);
+
+  CanvasSettings settings_;
+  Glib::RefPtr<Gdk::Pixbuf> background_;
+  std::vector<CanvasItem> items_;
+  std::vector<Step> undo_;
+  std::vector<Step> redo_;
+  bool stroking_ = false;
+  sigc::signal<void(CanvasChange)> changed_;
+};
+
+}  // namespace widgets

@@ -1,0 +1,383 @@
+#include "canvas_view.h"
+
+#include <gdk/gdk.h>
+#include <gdkmm/general.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace widgets {
+namespace {
+
+// How many of the latest strokes undo paints again on top of the snapshot at most, before the
+// snapshot moves.
+constexpr std::size_t kRepaintedOnUndo = 64;
+
+void setColour(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t argb, bool opaque) {
+  cr->set_source_rgba(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                      (argb & 0xFF) / 255.0, opaque ? 1.0 : ((argb >> 24) & 0xFF) / 255.0);
+}
+
+double alphaOf(std::uint32_t argb) {
+  return ((argb >> 24) & 0xFF) / 255.0;
+}
+
+// One stroke as a single path, so a translucent stroke does not darken where it crosses
+// itself; a stroke of one point is a round dot.
+void paintStroke(const Cairo::RefPtr<Cairo::Context>& cr, const CanvasItem& item) {
+  const std::vector<CanvasPoint>* points = nullptr;
+  double width = 0;
+  if (const auto* stroke = std::get_if<ColourStroke>(&item.shape)) {
+    cr->set_operator(Cairo::OPERATOR_OVER);
+    setColour(cr, stroke->colour, false);
+    points = &stroke->points;
+    width = stroke->width;
+  } else if (const auto* erase = std::get_if<EraseStroke>(&item.shape)) {
+    cr->set_operator(Cairo::OPERATOR_CLEAR);
+    points = &erase->points;
+    width = erase->width;
+  }
+  if (!points || points->empty()) return;
+  cr->set_line_width(width);
+  cr->set_line_cap(Cairo::LINE_CAP_ROUND);
+  cr->set_line_join(Cairo::LINE_JOIN_ROUND);
+  cr->move_to(points->front().x, points->front().y);
+  if (points->size() == 1) cr->line_to(points->front().x, points->front().y);
+  for (std::size_t i = 1; i < points->size(); ++i) cr->line_to((*points)[i].x, (*points)[i].y);
+  cr->stroke();
+}
+
+void paintStrokes(const Cairo::RefPtr<Cairo::ImageSurface>& surface,
+                  const std::vector<const CanvasItem*>& strokes, std::size_t from, std::size_t to) {
+  auto cr = Cairo::Context::create(surface);
+  for (std::size_t i = from; i < to; ++i) paintStroke(cr, *strokes[i]);
+}
+
+void copyInto(const Cairo::RefPtr<Cairo::ImageSurface>& target,
+              const Cairo::RefPtr<Cairo::ImageSurface>& source) {
+  auto cr = Cairo::Context::create(target);
+  cr->set_operator(Cairo::OPERATOR_SOURCE);
+  cr->set_source(source, 0, 0);
+  cr->paint();
+}
+
+void clear(const Cairo::RefPtr<Cairo::ImageSurface>& surface) {
+  auto cr = Cairo::Context::create(surface);
+  cr->set_operator(Cairo::OPERATOR_CLEAR);
+  cr->paint();
+}
+
+// The picture at its natural size, scaled down with its shape kept when it does not fit.
+void paintPicture(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture,
+                  int width, int height) {
+  if (!picture || picture->get_width() == 0 || picture->get_height() == 0) return;
+  const double fit =
+      std::min({1.0, double(width) / picture->get_width(), double(height) / picture->get_height()});
+  cr->save();
+  cr->scale(fit, fit);
+  Gdk::Cairo::set_source_pixbuf(cr, picture, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr->cobj()), CAIRO_FILTER_GOOD);
+  cr->paint();
+  cr->restore();
+}
+
+}  // namespace
+
+CanvasView::CanvasView(CanvasModel& model) : model_(model) {
+  set_name("drawing-canvas");
+  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK |
+             Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK | Gdk::TOUCH_MASK);
+  if (auto accessible = get_accessible()) {
+    accessible->set_role(Atk::ROLE_CANVAS);
+    accessible->set_name("Drawing");
+  }
+  model_.signalChanged().connect(sigc::mem_fun(*this, &CanvasView::onModelChanged));
+
+  pinch_ = Gtk::GestureZoom::create(*this);
+  pinch_->set_propagation_phase(Gtk::PHASE_CAPTURE);
+  pinch_->signal_begin().connect([this](GdkEventSequence*) {
+    pinchStartZoom_ = zoom_;
+    // Two fingers zoom; they must not also draw.
+    model_.release();
+  });
+  pinch_->signal_scale_changed().connect([this](double scale) {
+    double x = get_allocated_width() / 2.0;
+    double y = get_allocated_height() / 2.0;
+    pinch_->get_bounding_box_center(x, y);
+    setZoom(pinchStartZoom_ * scale, x, y);
+  });
+}
+
+void CanvasView::on_realize() {
+  Gtk::DrawingArea::on_realize();
+  // Every pointer position counts for the shape of a stroke, not one per frame.
+  get_window()->set_event_compression(false);
+}
+
+void CanvasView::setPicture(Glib::RefPtr<Gdk::Pixbuf> picture) {
+  picture_ = std::move(picture);
+  repaintPicture();
+  queue_draw();
+}
+
+CanvasPoint CanvasView::toCanvas(double x, double y) const {
+  return {(x - panX_) / zoom_, (y - panY_) / zoom_};
+}
+
+void CanvasView::setZoom(double zoom, double x, double y) {
+  const CanvasSettings& settings = model_.settings();
+  if (!settings.zoomEnabled) return;
+  zoom = std::clamp(zoom, settings.minZoom, settings.maxZoom);
+  const CanvasPoint anchor = toCanvas(x, y);
+  zoom_ = zoom;
+  panX_ = x - anchor.x * zoom_;
+  panY_ = y - anchor.y * zoom_;
+  clampPan();
+  queue_draw();
+}
+
+void CanvasView::zoomBy(double factor) {
+  setZoom(zoom_ * factor, get_allocated_width() / 2.0, get_allocated_height() / 2.0);
+}
+
+void CanvasView::resetZoom() {
+  setZoom(1.0, 0, 0);
+}
+
+// The zoomed drawing always covers the view.
+void CanvasView::clampPan() {
+  panX_ = std::clamp(panX_, width_ - width_ * zoom_, 0.0);
+  panY_ = std::clamp(panY_, height_ - height_ * zoom_, 0.0);
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> CanvasView::newLayer() const {
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, std::max(1, width_ * scale_),
+                                             std::max(1, height_ * scale_));
+  cairo_surface_set_device_scale(surface->cobj(), scale_, scale_);
+  return surface;
+}
+
+void CanvasView::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::DrawingArea::on_size_allocate(allocation);
+  const int scale = get_scale_factor();
+  if (allocation.get_width() == width_ && allocation.get_height() == height_ && scale == scale_ &&
+      committed_) {
+    return;
+  }
+  width_ = allocation.get_width();
+  height_ = allocation.get_height();
+  scale_ = scale;
+  base_.clear();
+  repaintAll();
+  repaintPicture();
+  clampPan();
+}
+
+void CanvasView::repaintPicture() {
+  if (width_ <= 0 || height_ <= 0) return;
+  pictureLayer_ = newLayer();
+  auto cr = Cairo::Context::create(pictureLayer_);
+  paintPicture(cr, picture_, width_, height_);
+}
+
+// Paints every stroke again: after undo or redo, or when the view changed size.
+void CanvasView::repaintAll() {
+  if (width_ <= 0 || height_ <= 0) return;
+  const std::vector<const CanvasItem*> strokes = model_.strokesInOrder();
+  activeColour_ = model_.stroking() && !strokes.empty() &&
+                  std::holds_alternative<ColourStroke>(strokes.back()->shape);
+  const std::size_t committed = strokes.size() - (activeColour_ ? 1 : 0);
+
+  if (!base_ || baseStrokes_ > committed) {
+    base_ = newLayer();
+    baseStrokes_ = committed > kRepaintedOnUndo / 2 ? committed - kRepaintedOnUndo / 2 : 0;
+    paintStrokes(base_, strokes, 0, baseStrokes_);
+  }
+  if (!committed_) committed_ = newLayer();
+  copyInto(committed_, base_);
+  paintStrokes(committed_, strokes, baseStrokes_, committed);
+  committedStrokes_ = committed;
+
+  if (!active_) active_ = newLayer();
+  clear(active_);
+  if (activeColour_) {
+    auto cr = Cairo::Context::create(active_);
+    ColourStroke opaque = std::get<ColourStroke>(strokes.back()->shape);
+    opaque.colour |= 0xFF000000;
+    paintStroke(cr, CanvasItem{opaque});
+  }
+  queue_draw();
+}
+
+// Moves the snapshot forward once enough strokes lie beyond it, so undo stays cheap.
+void CanvasView::advanceBase() {
+  if (!base_ || committedStrokes_ - baseStrokes_ <= 2 * kRepaintedOnUndo) return;
+  const std::vector<const CanvasItem*> strokes = model_.strokesInOrder();
+  const std::size_t target = committedStrokes_ - kRepaintedOnUndo;
+  paintStrokes(base_, strokes, baseStrokes_, target);
+  baseStrokes_ = target;
+}
+
+void CanvasView::paintSegment(CanvasPoint from, CanvasPoint to) {
+  const CanvasItem& item = model_.itemsView().back();
+  CanvasItem segment;
+  if (const auto* stroke = std::get_if<ColourStroke>(&item.shape)) {
+    segment.shape = ColourStroke{{from, to}, stroke->width, stroke->colour | 0xFF000000};
+  } else if (const auto* erase = std::get_if<EraseStroke>(&item.shape)) {
+    segment.shape = EraseStroke{{from, to}, erase->width};
+  }
+  // A colour stroke grows in its own layer; an erase stroke clears the committed strokes.
+  auto cr = Cairo::Context::create(activeColour_ ? active_ : committed_);
+  paintStroke(cr, segment);
+  const double width = std::holds_alternative<ColourStroke>(item.shape)
+                           ? std::get<ColourStroke>(item.shape).width
+                           : std::get<EraseStroke>(item.shape).width;
+  invalidateAround(from, to, width);
+}
+
+void CanvasView::invalidateAround(CanvasPoint from, CanvasPoint to, double width) {
+  const double margin = width / 2 + 2;
+  const double left = std::min(from.x, to.x) - margin;
+  const double top = std::min(from.y, to.y) - margin;
+  const double right = std::max(from.x, to.x) + margin;
+  const double bottom = std::max(from.y, to.y) + margin;
+  const int x = static_cast<int>(std::floor(left * zoom_ + panX_));
+  const int y = static_cast<int>(std::floor(top * zoom_ + panY_));
+  queue_draw_area(x, y, static_cast<int>(std::ceil(right * zoom_ + panX_)) - x,
+                  static_cast<int>(std::ceil(bottom * zoom_ + panY_)) - y);
+}
+
+void CanvasView::onModelChanged(CanvasChange change) {
+  if (!committed_) return;  // not laid out yet; the first allocation paints everything
+  switch (change) {
+    case CanvasChange::Settings:
+      queue_draw();
+      break;
+    case CanvasChange::StrokeStarted: {
+      const CanvasItem& item = model_.itemsView().back();
+      activeColour_ = std::holds_alternative<ColourStroke>(item.shape);
+      if (activeColour_) clear(active_);
+      const CanvasPoint first = activeColour_ ? std::get<ColourStroke>(item.shape).points.front()
+                                              : std::get<EraseStroke>(item.shape).points.front();
+      paintSegment(first, first);
+      break;
+    }
+    case CanvasChange::StrokeExtended: {
+      const CanvasItem& item = model_.itemsView().back();
+      const auto& points = activeColour_ ? std::get<ColourStroke>(item.shape).points
+                                         : std::get<EraseStroke>(item.shape).points;
+      paintSegment(points[points.size() - 2], points.back());
+      break;
+    }
+    case CanvasChange::StrokeEnded: {
+      if (activeColour_) {
+        auto cr = Cairo::Context::create(committed_);
+        cr->set_source(active_, 0, 0);
+        cr->paint_with_alpha(
+            alphaOf(std::get<ColourStroke>(model_.itemsView().back().shape).colour));
+        clear(active_);
+        activeColour_ = false;
+      }
+      ++committedStrokes_;
+      advanceBase();
+      break;
+    }
+    case CanvasChange::History:
+      repaintAll();
+      break;
+  }
+}
+
+bool CanvasView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (!committed_) return true;
+  cr->save();
+  cr->rectangle(0, 0, width_, height_);
+  cr->clip();
+  cr->translate(panX_, panY_);
+  cr->scale(zoom_, zoom_);
+  const cairo_filter_t filter = zoom_ == 1.0 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD;
+  cr->set_source(committed_, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr->cobj()), filter);
+  cr->paint();
+  if (activeColour_ && model_.stroking()) {
+    const auto& stroke = std::get<ColourStroke>(model_.itemsView().back().shape);
+    cr->set_source(active_, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr->cobj()), filter);
+    cr->paint_with_alpha(alphaOf(stroke.colour));
+  }
+  if (pictureLayer_) {
+    cr->set_source(pictureLayer_, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr->cobj()), filter);
+    cr->paint();
+  }
+  cr->restore();
+  return true;
+}
+
+bool CanvasView::on_button_press_event(GdkEventButton* event) {
+  if (event->button != GDK_BUTTON_PRIMARY || event->type != GDK_BUTTON_PRESS) return false;
+  if (model_.mode() == DrawingMode::None) {
+    panFrom_ = {event->x, event->y};
+  } else {
+    model_.press(toCanvas(event->x, event->y));
+  }
+  return true;
+}
+
+bool CanvasView::on_motion_notify_event(GdkEventMotion* event) {
+  if (!(event->state & GDK_BUTTON1_MASK)) return false;
+  if (panFrom_) {
+    panX_ += event->x - panFrom_->first;
+    panY_ += event->y - panFrom_->second;
+    panFrom_ = {event->x, event->y};
+    clampPan();
+    queue_draw();
+  } else if (model_.stroking()) {
+    model_.move(toCanvas(event->x, event->y));
+  }
+  return true;
+}
+
+bool CanvasView::on_button_release_event(GdkEventButton* event) {
+  if (event->button != GDK_BUTTON_PRIMARY) return false;
+  panFrom_.reset();
+  model_.release();
+  return true;
+}
+
+bool CanvasView::on_scroll_event(GdkEventScroll* event) {
+  const bool ctrl = event->state & GDK_CONTROL_MASK;
+  double dx = 0;
+  double dy = 0;
+  if (event->direction == GDK_SCROLL_SMOOTH) {
+    dx = event->delta_x;
+    dy = event->delta_y;
+  } else {
+    dy = event->direction == GDK_SCROLL_UP ? -1 : event->direction == GDK_SCROLL_DOWN ? 1 : 0;
+    dx = event->direction == GDK_SCROLL_LEFT ? -1 : event->direction == GDK_SCROLL_RIGHT ? 1 : 0;
+  }
+  if (ctrl) {
+    setZoom(zoom_ * std::pow(1.1, -dy), event->x, event->y);
+    return true;
+  }
+  if (zoom_ == 1.0) return false;  // nothing to move; let the screen scroll
+  panX_ -= dx * 40;
+  panY_ -= dy * 40;
+  clampPan();
+  queue_draw();
+  return true;
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> CanvasView::renderDrawing(double scale) const {
+  auto surface = Cairo::ImageSurface::create(
+      Cairo::FORMAT_ARGB32, std::max(1, static_cast<int>(std::lround(width_ * scale))),
+      std::max(1, static_cast<int>(std::lround(height_ * scale))));
+  cairo_surface_set_device_scale(surface->cobj(), scale, scale);
+  const std::vector<const CanvasItem*> strokes = model_.strokesInOrder();
+  paintStrokes(surface, strokes, 0, strokes.size());
+  auto cr = Cairo::Context::create(surface);
+  paintPicture(cr, picture_, width_, height_);
+  return surface;
+}
+
+}  // namespace widgets
