@@ -4,6 +4,8 @@ set(CRAYONIA_APP_ID "com.lumora.colouring" CACHE STRING "Application id")
 
 set(CRAYONIA_SERVER_ROOT "http://127.0.0.1:8765/" CACHE STRING
     "Root address of the catalogue server, ending in a slash: https://, or http:// on a loopback host")
+set(CRAYONIA_BACKGROUND_URL "${CRAYONIA_SERVER_ROOT}static/paint-background.png" CACHE STRING
+    "Address of the paint screen's background picture, whose shape the drawing area takes")
 set(CRAYONIA_PRIVACY_PATH "privacy-policy" CACHE STRING
     "Path of the privacy page under the server root")
 set(CRAYONIA_SERVICE_NAME "Crayonia" CACHE STRING "Name of the service in the about box's legal line")
@@ -20,7 +22,10 @@ if(NOT CRAYONIA_SERVER_ROOT MATCHES "^https://[^/?#]+/([^?#]*/)?$"
     "CRAYONIA_SERVER_ROOT is '${CRAYONIA_SERVER_ROOT}': it must be an https:// address ending in "
     "a slash, or an http:// address of a loopback host (localhost, 127.x.x.x, [::1]) ending in a slash.")
 endif()
-foreach(value CRAYONIA_SERVER_ROOT CRAYONIA_PRIVACY_PATH CRAYONIA_SERVICE_NAME CRAYONIA_DEVELOPER_1
+if(NOT CRAYONIA_BACKGROUND_URL MATCHES "^https?://[^/?#]+/")
+  message(FATAL_ERROR "CRAYONIA_BACKGROUND_URL is '${CRAYONIA_BACKGROUND_URL}': it must be a web address")
+endif()
+foreach(value CRAYONIA_SERVER_ROOT CRAYONIA_BACKGROUND_URL CRAYONIA_PRIVACY_PATH CRAYONIA_SERVICE_NAME CRAYONIA_DEVELOPER_1
               CRAYONIA_DEVELOPER_2 CRAYONIA_WEB_DOMAIN CRAYONIA_CONTACT_EMAIL)
   if("${${value}}" MATCHES "[\"\\\\]")
     message(FATAL_ERROR "${value} must not contain quotes or backslashes")

@@ -1,11 +1,19 @@
 #include "scripted_server.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace testing_support {
+namespace {
+
+constexpr const char* kInProgress = "scripted-server-in-progress";
+
+}  // namespace
 
 ScriptedServer::ScriptedServer() : server_(SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, nullptr))) {
   soup_server_add_handler(server_, nullptr, &ScriptedServer::handle, this, nullptr);
+  g_signal_connect(server_, "request-finished", G_CALLBACK(&ScriptedServer::ended), this);
+  g_signal_connect(server_, "request-aborted", G_CALLBACK(&ScriptedServer::ended), this);
   GError* error = nullptr;
   GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
   GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
@@ -25,6 +33,7 @@ ScriptedServer::ScriptedServer() : server_(SOUP_SERVER(g_object_new(SOUP_TYPE_SE
 }
 
 ScriptedServer::~ScriptedServer() {
+  g_signal_handlers_disconnect_by_data(server_, this);
   soup_server_disconnect(server_);
   g_object_unref(server_);
 }
@@ -39,6 +48,12 @@ std::vector<ScriptedServer::Request> ScriptedServer::requestsTo(const std::strin
     if (request.path == path) matching.push_back(request);
   }
   return matching;
+}
+
+void ScriptedServer::ended(SoupServer*, SoupServerMessage* message, gpointer data) {
+  if (!g_object_get_data(G_OBJECT(message), kInProgress)) return;
+  g_object_set_data(G_OBJECT(message), kInProgress, nullptr);
+  --static_cast<ScriptedServer*>(data)->inProgress_;
 }
 
 ScriptedServer::Response ScriptedServer::answer(const Request& request) const {
@@ -66,6 +81,9 @@ void ScriptedServer::handle(SoupServer*, SoupServerMessage* message, const char*
     }
   }
   self->requests_.push_back(request);
+  // Marked so that only requests counted here are counted off when they end.
+  g_object_set_data(G_OBJECT(message), kInProgress, self);
+  self->mostInProgress_ = std::max(self->mostInProgress_, ++self->inProgress_);
 
   const Response response = self->answer(request);
   soup_server_message_set_status(message, response.status, nullptr);

@@ -5,6 +5,7 @@
 #include <libsoup/soup.h>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -47,16 +48,24 @@ class ScriptedServer {
   void clearRequests() { requests_.clear(); }
   std::vector<Request> requestsTo(const std::string& path) const;
 
+  // Requests that have reached the server and whose answers are not yet fully sent, now and
+  // at the most so far.
+  std::size_t inProgress() const { return inProgress_; }
+  std::size_t mostInProgress() const { return mostInProgress_; }
+
  private:
   static void handle(SoupServer* server, SoupServerMessage* message, const char* path,
                      GHashTable* query, gpointer self);
   Response answer(const Request& request) const;
+  static void ended(SoupServer* server, SoupServerMessage* message, gpointer self);
 
   SoupServer* server_;
   std::string root_;
   std::map<std::string, Response> fixed_;
   Script script_;
   std::vector<Request> requests_;
+  std::size_t inProgress_ = 0;
+  std::size_t mostInProgress_ = 0;
 };
 
 }  // namespace testing_support

@@ -22,6 +22,22 @@ AppConfig::ScopedServerRoot::~ScopedServerRoot() {
   AppConfig::root() = std::move(previous_);
 }
 
+std::string& AppConfig::background() {
+  static std::string value = CRAYONIA_BACKGROUND_URL;
+  return value;
+}
+
+const std::string& AppConfig::backgroundUrl() {
+  return background();
+}
+
+AppConfig::ScopedBackgroundUrl::ScopedBackgroundUrl(std::string address)
+    : previous_(std::exchange(AppConfig::background(), std::move(address))) {}
+
+AppConfig::ScopedBackgroundUrl::~ScopedBackgroundUrl() {
+  AppConfig::background() = std::move(previous_);
+}
+
 std::string AppConfig::privacyPolicyUrl() {
   return serverRoot() + CRAYONIA_PRIVACY_PATH;
 }

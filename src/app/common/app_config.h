@@ -11,6 +11,8 @@ class AppConfig {
   static const std::string& serverRoot();
   // The privacy page: the server root followed by the privacy path.
   static std::string privacyPolicyUrl();
+  // The paint screen's background picture.
+  static const std::string& backgroundUrl();
   static const char* serviceName();
   static const char* version();
 
@@ -25,9 +27,20 @@ class AppConfig {
    private:
     std::string previous_;
   };
+  class ScopedBackgroundUrl {
+   public:
+    explicit ScopedBackgroundUrl(std::string address);
+    ~ScopedBackgroundUrl();
+    ScopedBackgroundUrl(const ScopedBackgroundUrl&) = delete;
+    ScopedBackgroundUrl& operator=(const ScopedBackgroundUrl&) = delete;
+
+   private:
+    std::string previous_;
+  };
 
  private:
   static std::string& root();
+  static std::string& background();
 };
 
 }  // namespace crayonia

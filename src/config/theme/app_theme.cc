@@ -76,6 +76,33 @@ menu menuitem {
 .check-mark {
   color: @tick;
 }
+.dialog-card {
+  background-color: @surface;
+  color: @onSurface;
+  border-radius: 16px;
+  padding: 24px;
+  box-shadow: 0 8px 24px rgba(0,0,0,0.3);
+}
+.dialog-title {
+  font-size: 22px;
+  font-weight: bold;
+}
+/* The paint screen keeps its own light colours in either theme, so the picture and the
+   tool icons look the same. */
+.paint-body {
+  background-color: #EEEEEE;
+}
+.drawing-area {
+  background-color: #FFFFFF;
+}
+.stroke-panel {
+  background-color: rgba(255,255,255,0.6);
+  color: rgba(0,0,0,0.87);
+  border-radius: 12px 12px 0 0;
+}
+.tool-row {
+  background-color: #FAFAFA;
+}
 )css";
 
 std::string fill(std::string css, const theme::ColourScheme& scheme) {

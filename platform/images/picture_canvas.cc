@@ -1,0 +1,65 @@
+#include "images/picture_canvas.h"
+
+#include <gdkmm/general.h>
+
+#include <cmath>
+
+namespace images {
+
+void PictureCanvas::setPicture(const Glib::RefPtr<Gdk::Pixbuf>& picture, int scale) {
+  const double oldWidth = logicalWidth();
+  const double oldHeight = logicalHeight();
+  scale_ = std::max(scale, 1);
+  // Converted once here rather than at every draw.
+  surface_ = Gdk::Cairo::create_surface_from_pixbuf(picture, scale_);
+  if (layout_ == Layout::Natural && (oldWidth != logicalWidth() || oldHeight != logicalHeight())) {
+    queue_resize();
+  }
+  queue_draw();
+}
+
+void PictureCanvas::clear() {
+  if (!surface_) return;
+  surface_.clear();
+  if (layout_ == Layout::Natural) queue_resize();
+  queue_draw();
+}
+
+double PictureCanvas::logicalWidth() const {
+  return surface_ ? double(surface_->get_width()) / scale_ : 0.0;
+}
+
+double PictureCanvas::logicalHeight() const {
+  return surface_ ? double(surface_->get_height()) / scale_ : 0.0;
+}
+
+bool PictureCanvas::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (!surface_) return false;
+  const double width = logicalWidth();
+  const double height = logicalHeight();
+  const int areaWidth = get_allocated_width();
+  const int areaHeight = get_allocated_height();
+  const Placement place = placePicture(layout_, width, height, areaWidth, areaHeight);
+  if (place.width <= 0 || place.height <= 0) return false;
+  cr->save();
+  cr->rectangle(0, 0, areaWidth, areaHeight);
+  cr->clip();
+  cr->translate(place.x, place.y);
+  cr->scale(place.width / width, place.height / height);
+  cr->set_source(surface_, 0, 0);
+  cr->paint();
+  cr->restore();
+  return true;
+}
+
+void PictureCanvas::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  minimum = 0;
+  natural = layout_ == Layout::Natural ? static_cast<int>(std::ceil(logicalWidth())) : 0;
+}
+
+void PictureCanvas::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  minimum = 0;
+  natural = layout_ == Layout::Natural ? static_cast<int>(std::ceil(logicalHeight())) : 0;
+}
+
+}  // namespace images

@@ -1,0 +1,36 @@
+#include "colour_dialog.h"
+
+#include "state/translated.h"
+
+#include <gtkmm/stylecontext.h>
+
+namespace crayonia {
+
+ColourDialog::ColourDialog(const Gdk::RGBA& colour)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16), picker_(colour) {
+  set_name("colour-dialog");
+  get_style_context()->add_class("dialog-card");
+  title_.set_name("colour-dialog-title");
+  title_.get_style_context()->add_class("dialog-title");
+  title_.set_xalign(0);
+  close_.set_name("colour-dialog-close");
+  close_.get_style_context()->add_class("suggested-action");
+  close_.set_halign(Gtk::ALIGN_END);
+  picker_.signalColourChanged().connect([this](const Gdk::RGBA& picked) {
+    if (onColour) onColour(picked);
+  });
+  close_.signal_clicked().connect([this] {
+    if (onClose) onClose();
+  });
+  pack_start(title_, Gtk::PACK_SHRINK);
+  pack_start(picker_, Gtk::PACK_SHRINK);
+  pack_start(close_, Gtk::PACK_SHRINK);
+  state::onLocaleChange(*this, [this] {
+    title_.set_text(state::tr("pickColor"));
+    close_.set_label(state::tr("close"));
+    if (auto accessible = get_accessible()) accessible->set_name(state::tr("pickColor"));
+  });
+  show_all();
+}
+
+}  // namespace crayonia

@@ -1,0 +1,290 @@
+#include "paint_widget.h"
+
+#include "app/common/app_config.h"
+#include "app/modules/widgets/colour_dialog.h"
+#include "async/spawn.h"
+#include "binding/engine_binding.h"
+#include "state/app_root.h"
+#include "state/translated.h"
+#include "state/widget_style.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/stylecontext.h>
+
+namespace crayonia {
+namespace {
+
+constexpr const char* kNearBlack = "rgba(0,0,0,0.87)";
+constexpr const char* kGrey = "rgba(0,0,0,0.54)";
+
+Gdk::RGBA toRgba(std::uint32_t argb) {
+  Gdk::RGBA colour;
+  colour.set_rgba(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                  (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
+  return colour;
+}
+
+}  // namespace
+
+PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      id_(id),
+      controller_({.mode = widgets::DrawingMode::Draw,
+                   .colour = kStartColour,
+                   .strokeWidth = kStartWidth,
+                   .zoomEnabled = true,
+                   .minZoom = 1.0,
+                   .maxZoom = 5.0}) {
+  set_name("paint-widget");
+  set_can_focus(true);
+
+  back_ = &titleBar_.addBackButton([] { state::AppRoot::current().back(); });
+  back_->set_no_show_all(true);
+  titleBar_.addAction("image-x-generic-symbolic", "Render", [this] { renderAndDisplayImage(); })
+      .set_name("render-button");
+  titleBar_
+      .addAction("document-save-as-symbolic", "Save", [this] { async::spawn(saveImageToDraft()); })
+      .set_name("save-button");
+  pack_start(titleBar_, Gtk::PACK_SHRINK);
+
+  // The body: light grey, the white drawing area in its middle once the background's shape
+  // is known, the stroke-width panel over its bottom edge.
+  body_.set_name("paint-body");
+  ground_.get_style_context()->add_class("paint-body");
+  backdrop_.get_style_context()->add_class("drawing-area");
+  frame_.set_shadow_type(Gtk::SHADOW_NONE);
+  frame_.set_no_show_all(true);
+  drawingArea_.set_name("drawing-area");
+  drawingArea_.add(canvas_);
+  spinner_.set_size_request(48, 48);
+  pictureError_.set_from_icon_name("dialog-error-symbolic", Gtk::ICON_SIZE_DIALOG);
+  pictureError_.set_name("picture-error");
+  pictureStatus_.set_halign(Gtk::ALIGN_CENTER);
+  pictureStatus_.set_valign(Gtk::ALIGN_CENTER);
+  pictureStatus_.pack_start(spinner_, Gtk::PACK_SHRINK);
+  pictureStatus_.pack_start(pictureError_, Gtk::PACK_SHRINK);
+  drawingArea_.add_overlay(pictureStatus_);
+  drawingArea_.set_overlay_pass_through(pictureStatus_, true);
+  drawingArea_.show_all();
+  pictureError_.hide();
+  backdrop_.add(drawingArea_);
+  backdrop_.show();
+  frame_.add(backdrop_);
+  ground_.add(frame_);
+  body_.add(ground_);
+  strokePanel_.set_halign(Gtk::ALIGN_CENTER);
+  strokePanel_.set_valign(Gtk::ALIGN_END);
+  strokePanel_.setWidth(kStartWidth);
+  strokePanel_.onChange = [this](double width) { setFreeStyleStrokeWidth(width); };
+  body_.add_overlay(strokePanel_);
+  body_.set_vexpand(true);
+  pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
+
+  buildToolRow();
+  pack_start(toolRow_, Gtk::PACK_SHRINK);
+
+  controller_.signalChanged().connect([this](widgets::CanvasChange) { rebuild(); });
+  state::onLocaleChange(*this, [this] { strokePanel_.label().set_text(state::tr("strokeWidth")); });
+  show_all();
+  rebuild();
+
+  loadPicture(picture);
+  initBackground();
+}
+
+void PaintWidget::on_map() {
+  Gtk::Box::on_map();
+  // The back control shows only when a screen lies beneath this one.
+  back_->set_visible(state::AppRoot::exists() && state::AppRoot::current().navigator().depth() > 1);
+  grab_focus();
+}
+
+void PaintWidget::loadPicture(const PaintPicture& picture) {
+  if (picture.image) {
+    spinner_.hide();
+    canvas_.setPicture(picture.image);
+    return;
+  }
+  spinner_.start();
+  pictureTicket_ = images::PictureLoader::shared()->request(
+      picture.address, images::PictureSize::natural(), images::Priority::InView,
+      [this](images::PictureOutcome outcome) {
+        spinner_.stop();
+        spinner_.hide();
+        if (outcome.picture) {
+          canvas_.setPicture(outcome.picture);
+        } else {
+          pictureError_.show();
+        }
+      });
+}
+
+// The background picture decides the drawing area's shape; it is fetched at every start.
+// Until it has loaded, or when it cannot be, there is no drawing area.
+void PaintWidget::initBackground() {
+  backgroundTicket_ = images::PictureLoader::shared()->request(
+      AppConfig::backgroundUrl(), images::PictureSize::natural(), images::Priority::InView,
+      [this](images::PictureOutcome outcome) {
+        if (!outcome.picture) return;
+        backgroundImage_ = outcome.picture;
+        controller_.setBackground(outcome.picture);
+        frame_.set(Gtk::ALIGN_CENTER, Gtk::ALIGN_CENTER,
+                   float(outcome.picture->get_width()) / float(outcome.picture->get_height()),
+                   false);
+        frame_.show();
+      });
+}
+
+Gtk::Button& PaintWidget::addTool(const std::string& name, const std::string& description) {
+  auto& button = *tools_.emplace_back(std::make_unique<Gtk::Button>());
+  button.set_name(name);
+  button.set_relief(Gtk::RELIEF_NONE);
+  button.set_tooltip_text(description);
+  button.set_size_request(-1, 48);
+  if (auto accessible = button.get_accessible()) accessible->set_name(description);
+  toolRow_.pack_start(button, Gtk::PACK_EXPAND_WIDGET);
+  return button;
+}
+
+void PaintWidget::buildToolRow() {
+  toolRow_.set_name("tool-row");
+  toolRow_.set_homogeneous(true);
+  toolRow_.get_style_context()->add_class("tool-row");
+
+  undoIcon_.set_from_icon_name("edit-undo-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  redoIcon_.set_from_icon_name("edit-redo-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  eraserIcon_.set_from_icon_name("crayonia-eraser-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  brushIcon_.set_from_icon_name("crayonia-brush-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  for (Gtk::Image* icon : {&undoIcon_, &redoIcon_, &brushIcon_}) icon->set_pixel_size(24);
+
+  auto& undo = addTool("undo-button", "Undo");
+  undo.set_image(undoIcon_);
+  undo.signal_clicked().connect([this] { this->undo(); });
+  auto& redo = addTool("redo-button", "Redo");
+  redo.set_image(redoIcon_);
+  redo.signal_clicked().connect([this] { this->redo(); });
+  auto& eraser = addTool("eraser-button", "Eraser");
+  eraser.set_image(eraserIcon_);
+  eraser.signal_clicked().connect([this] { toggleFreeStyleErase(); });
+  auto& brush = addTool("brush-button", "Brush");
+  brush.set_image(brushIcon_);
+  brush.signal_clicked().connect([this] { toggleFreeStyleDraw(); });
+  auto& colour = addTool("colour-button", "Pick colour");
+  colour.set_image(colourIcon_);
+  colour.signal_clicked().connect([this] { colorPickerDialog(); });
+  for (Gtk::Button* button : {&undo, &redo, &eraser, &brush, &colour}) {
+    button->set_always_show_image(true);
+  }
+
+  // The colour button's picture, sharp at the screen's scale.
+  const int scale = std::max(1, get_scale_factor());
+  try {
+    auto picture = Gdk::Pixbuf::create_from_file(
+        platform::EngineBinding::host().dataPath("assets/images/colour_picker_icon.png"),
+        24 * scale, 24 * scale, true);
+    const Cairo::RefPtr<Cairo::Surface> surface(new Cairo::Surface(
+        gdk_cairo_surface_create_from_pixbuf(picture->gobj(), scale, nullptr), true));
+    colourIcon_.set(surface);
+  } catch (const Glib::Error&) {
+    colourIcon_.set_from_icon_name("applications-graphics-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  }
+}
+
+// The tools, the panel and their looks follow every change of the canvas at once.
+void PaintWidget::rebuild() {
+  const widgets::DrawingMode mode = controller_.mode();
+  tools_[0]->set_sensitive(controller_.canUndo());
+  tools_[1]->set_sensitive(controller_.canRedo());
+  const bool erasing = mode == widgets::DrawingMode::Erase;
+  eraserIcon_.set_pixel_size(erasing ? 26 : 24);
+  state::setWidgetCss(eraserIcon_,
+                      std::string("* { color: ") + (erasing ? kNearBlack : kGrey) + "; }");
+  const std::string brushColour = mode == widgets::DrawingMode::Draw
+                                      ? state::cssColor(toRgba(controller_.colour()))
+                                      : std::string(kGrey);
+  state::setWidgetCss(brushIcon_, "* { color: " + brushColour + "; }");
+  for (Gtk::Image* icon : {&undoIcon_, &redoIcon_}) {
+    state::setWidgetCss(*icon, std::string("* { color: ") + kGrey + "; }");
+  }
+  strokePanel_.set_visible(mode != widgets::DrawingMode::None);
+  if (auto accessible = tools_[2]->get_accessible()) {
+    accessible->set_description(erasing ? "On" : "Off");
+  }
+}
+
+void PaintWidget::toggleFreeStyleDraw() {
+  controller_.setMode(widgets::DrawingMode::Draw);
+}
+
+void PaintWidget::toggleFreeStyleErase() {
+  controller_.setMode(controller_.mode() == widgets::DrawingMode::Erase
+                          ? widgets::DrawingMode::None
+                          : widgets::DrawingMode::Erase);
+}
+
+void PaintWidget::undo() {
+  controller_.undo();
+}
+
+void PaintWidget::redo() {
+  controller_.redo();
+}
+
+void PaintWidget::setFreeStyleStrokeWidth(double width) {
+  controller_.setStrokeWidth(width);
+}
+
+void PaintWidget::colorPickerDialog() {
+  state::AppRoot::current().navigator().showDialog([this] {
+    auto dialog = std::make_unique<ColourDialog>(toRgba(controller_.colour()));
+    dialog->onColour = sigc::track_obj(
+        [this](const Gdk::RGBA& colour) {
+          controller_.setColour((std::uint32_t(std::lround(colour.get_alpha() * 255)) << 24) |
+                                (std::uint32_t(std::lround(colour.get_red() * 255)) << 16) |
+                                (std::uint32_t(std::lround(colour.get_green() * 255)) << 8) |
+                                std::uint32_t(std::lround(colour.get_blue() * 255)));
+        },
+        *this);
+    dialog->onClose = sigc::track_obj(
+        [this] {
+          toggleFreeStyleDraw();
+          state::AppRoot::current().navigator().pop();
+        },
+        *this);
+    return dialog;
+  });
+}
+
+void PaintWidget::renderAndDisplayImage() {}
+
+async::Task<void> PaintWidget::saveImageToDraft() {
+  co_return;
+}
+
+bool PaintWidget::on_key_press_event(GdkEventKey* event) {
+  const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  const bool ctrl = modifiers == GDK_CONTROL_MASK;
+  const bool ctrlShift = modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  const guint key = gdk_keyval_to_lower(event->keyval);
+  if (ctrl && key == GDK_KEY_z) {
+    undo();
+  } else if ((ctrlShift && key == GDK_KEY_z) || (ctrl && key == GDK_KEY_y)) {
+    redo();
+  } else if (modifiers == 0 && key == GDK_KEY_e) {
+    toggleFreeStyleErase();
+  } else if (modifiers == 0 && key == GDK_KEY_b) {
+    toggleFreeStyleDraw();
+  } else if ((ctrl || ctrlShift) &&
+             (key == GDK_KEY_plus || key == GDK_KEY_equal || key == GDK_KEY_KP_Add)) {
+    canvas_.zoomBy(1.25);
+  } else if (ctrl && (key == GDK_KEY_minus || key == GDK_KEY_KP_Subtract)) {
+    canvas_.zoomBy(0.8);
+  } else if (ctrl && (key == GDK_KEY_0 || key == GDK_KEY_KP_0)) {
+    canvas_.resetZoom();
+  } else {
+    return Gtk::Box::on_key_press_event(event);
+  }
+  return true;
+}
+
+}  // namespace crayonia

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/modules/widgets/stroke_width_panel.h"
+#include "async/task.h"
+#include "images/picture_loader.h"
+#include "widgets/canvas_model.h"
+#include "widgets/canvas_view.h"
+#include "widgets/title_bar.h"
+
+#include <gtkmm/aspectframe.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/image.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/spinner.h>
+
+#include <cstdint>
+#include <string>
+
+namespace crayonia {
+
+// The picture to colour over: a catalogue picture's address, or a picture in memory.
+struct PaintPicture {
+  std::string address;
+  Glib::RefPtr<Gdk::Pixbuf> image;
+};
+
+// The paint screen: brush and eraser strokes beneath the picture's lines.
+class PaintWidget : public Gtk::Box {
+ public:
+  static constexpr std::uint32_t kStartColour = 0xFF0284C7;
+  static constexpr double kStartWidth = 5.0;
+
+  PaintWidget(PaintPicture picture, std::int64_t id);
+
+  std::int64_t id() const { return id_; }
+  // The drawing canvas's controller.
+  widgets::CanvasModel& controller() { return controller_; }
+  widgets::CanvasView& canvas() { return canvas_; }
+  Glib::RefPtr<Gdk::Pixbuf> backgroundImage() const { return backgroundImage_; }
+
+  void toggleFreeStyleDraw();
+  void toggleFreeStyleErase();
+  void undo();
+  void redo();
+  void setFreeStyleStrokeWidth(double width);
+  void colorPickerDialog();
+  void renderAndDisplayImage();
+  async::Task<void> saveImageToDraft();
+
+ protected:
+  bool on_key_press_event(GdkEventKey* event) override;
+  void on_map() override;
+
+ private:
+  void initBackground();
+  void loadPicture(const PaintPicture& picture);
+  void buildToolRow();
+  Gtk::Button& addTool(const std::string& name, const std::string& description);
+  void rebuild();
+
+  const std::int64_t id_;
+  widgets::CanvasModel controller_;
+  widgets::TitleBar titleBar_;
+  Gtk::Button* back_ = nullptr;
+  Gtk::Overlay body_;
+  Gtk::EventBox ground_;    // the light-grey body
+  Gtk::EventBox backdrop_;  // white, behind the canvas
+  Gtk::AspectFrame frame_{"", Gtk::ALIGN_CENTER, Gtk::ALIGN_CENTER, 1.0f, false};
+  Gtk::Overlay drawingArea_;
+  widgets::CanvasView canvas_{controller_};
+  Gtk::Box pictureStatus_{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Spinner spinner_;
+  Gtk::Image pictureError_;
+  StrokeWidthPanel strokePanel_;
+  Gtk::Box toolRow_{Gtk::ORIENTATION_HORIZONTAL};
+  std::vector<std::unique_ptr<Gtk::Button>> tools_;
+  Gtk::Image undoIcon_;
+  Gtk::Image redoIcon_;
+  Gtk::Image eraserIcon_;
+  Gtk::Image brushIcon_;
+  Gtk::Image colourIcon_;
+  Glib::RefPtr<Gdk::Pixbuf> backgroundImage_;
+  images::PictureTicket backgroundTicket_;
+  images::PictureTicket pictureTicket_;
+};
+
+}  // namespace crayonia

@@ -1,0 +1,245 @@
+// The paint screen in the whole app, with its pictures served by a local HTTP server.
+#include "app/modules/widgets/paint_widget.h"
+#include "app/common/app_config.h"
+#include "app/modules/widgets/colour_dialog.h"
+#include "app_harness.h"
+#include "main_loop.h"
+#include "scripted_server.h"
+#include "widgets.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using crayonia::PaintPicture;
+using crayonia::PaintWidget;
+using testing_support::AppHarness;
+using testing_support::runUntil;
+using testing_support::ScriptedServer;
+using widgets::DrawingMode;
+
+// PNG bytes of a picture `draw` paints on a transparent `width` x `height` surface.
+std::string png(int width, int height,
+                const std::function<void(const Cairo::RefPtr<Cairo::Context>&)>& draw) {
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+  draw(Cairo::Context::create(surface));
+  std::string bytes;
+  surface->write_to_png_stream([&bytes](const unsigned char* data, unsigned int length) {
+    bytes.append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  });
+  return bytes;
+}
+
+// Line art of 300x300: a black frame line across the middle, transparent elsewhere.
+std::string lineArt() {
+  return png(300, 300, [](const Cairo::RefPtr<Cairo::Context>& cr) {
+    cr->set_source_rgb(0, 0, 0);
+    cr->rectangle(0, 140, 300, 20);
+    cr->fill();
+  });
+}
+
+struct Pixel {
+  int r, g, b;
+  bool operator==(const Pixel&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Pixel& p) {
+  return out << "rgb(" << p.r << "," << p.g << "," << p.b << ")";
+}
+
+// The window as it is on screen: a screenshot of the virtual display.
+Pixel screenPixel(Gtk::Widget& widget, int x, int y) {
+  Gtk::Widget& top = *widget.get_toplevel();
+  int wx = 0;
+  int wy = 0;
+  widget.translate_coordinates(top, x, y, wx, wy);
+  auto shot = Gdk::Pixbuf::create(top.get_window(), wx, wy, 1, 1);
+  const guint8* p = shot->get_pixels();
+  return {p[0], p[1], p[2]};
+}
+
+class PaintWidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.respond("/static/background.png",
+                   {200, png(400, 300, [](const auto& cr) { cr->paint(); }), "image/png"});
+    server.respond("/lines/7.png", {200, lineArt(), "image/png"});
+  }
+
+  // Opens the paint screen in place of the home screen, as a picture tile does, and waits
+  // for its drawing area and its picture.
+  PaintWidget& open(PaintPicture picture, std::int64_t id = 7) {
+    app.root().navigator().replace(
+        [picture, id] { return std::make_unique<PaintWidget>(picture, id); }, "paint");
+    auto& paint = dynamic_cast<PaintWidget&>(*app.root().navigator().currentWidget());
+    EXPECT_TRUE(runUntil([&] {
+      return paint.canvas().get_mapped() && paint.canvas().get_allocated_width() > 100 &&
+             paint.canvas().picture();
+    }));
+    return paint;
+  }
+
+  ScriptedServer server;
+  crayonia::AppConfig::ScopedServerRoot root{server.root()};
+  crayonia::AppConfig::ScopedBackgroundUrl background{server.root() + "static/background.png"};
+  AppHarness app;
+};
+
+TEST_F(PaintWidgetTest, StrokesGoBeneathTheLinesOfAPictureFromTheCatalogue) {
+  PaintWidget& paint = open({.address = server.root() + "lines/7.png", .image = {}});
+  EXPECT_EQ(paint.id(), 7);
+  auto& canvas = paint.canvas();
+  // The drawing area takes the background's shape (4:3) in the middle of the body.
+  const double ratio = double(canvas.get_allocated_width()) / canvas.get_allocated_height();
+  EXPECT_NEAR(ratio, 4.0 / 3.0, 0.02);
+
+  // A vertical stroke across the line at x = 100 (the 300 px picture fits unscaled).
+  testing_support::drag(canvas, {{100, 60}, {100, 120}, {100, 180}, {100, 240}});
+  ASSERT_TRUE(runUntil([&] { return screenPixel(canvas, 100, 80) == Pixel{0x02, 0x84, 0xC7}; }))
+      << screenPixel(canvas, 100, 80);
+  EXPECT_EQ(screenPixel(canvas, 100, 150), (Pixel{0, 0, 0})) << "the line stays on top";
+  EXPECT_EQ(screenPixel(canvas, 100, 220), (Pixel{0x02, 0x84, 0xC7}));
+  EXPECT_EQ(screenPixel(canvas, 200, 80), (Pixel{255, 255, 255})) << "white backdrop elsewhere";
+  EXPECT_TRUE(paint.controller().changed());
+}
+
+TEST_F(PaintWidgetTest, ModesFollowTheToolButtons) {
+  PaintWidget& paint =
+      open({.address = {}, .image = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50)});
+  auto& controller = paint.controller();
+  auto press = [&](const char* name) { dynamic_cast<Gtk::Button&>(app.onScreen(name)).clicked(); };
+  struct Step {
+    const char* button;
+    DrawingMode mode;
+  };
+  EXPECT_EQ(controller.mode(), DrawingMode::Draw);
+  for (Step step :
+       {Step{"eraser-button", DrawingMode::Erase}, Step{"eraser-button", DrawingMode::None},
+        Step{"eraser-button", DrawingMode::Erase}, Step{"brush-button", DrawingMode::Draw},
+        Step{"brush-button", DrawingMode::Draw}, Step{"eraser-button", DrawingMode::Erase},
+        Step{"eraser-button", DrawingMode::None}, Step{"brush-button", DrawingMode::Draw}}) {
+    press(step.button);
+    EXPECT_EQ(controller.mode(), step.mode) << step.button;
+    EXPECT_EQ(app.onScreen("stroke-width-panel").get_visible(), step.mode != DrawingMode::None);
+  }
+}
+
+TEST_F(PaintWidgetTest, ToolRowFollowsTheCanvas) {
+  PaintWidget& paint =
+      open({.address = {}, .image = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50)});
+  auto& undo = app.onScreen("undo-button");
+  auto& redo = app.onScreen("redo-button");
+  EXPECT_FALSE(undo.get_sensitive());
+  EXPECT_FALSE(redo.get_sensitive());
+  testing_support::drag(paint.canvas(), {{20, 20}, {40, 40}});
+  EXPECT_TRUE(undo.get_sensitive());
+  dynamic_cast<Gtk::Button&>(undo).clicked();
+  EXPECT_FALSE(paint.controller().changed()) << "everything undone: nothing changed";
+  EXPECT_TRUE(redo.get_sensitive());
+
+  auto* eraserIcon = dynamic_cast<Gtk::Image*>(
+      dynamic_cast<Gtk::Button&>(app.onScreen("eraser-button")).get_image());
+  ASSERT_NE(eraserIcon, nullptr);
+  EXPECT_EQ(eraserIcon->get_pixel_size(), 24);
+  paint.toggleFreeStyleErase();
+  EXPECT_EQ(eraserIcon->get_pixel_size(), 26);
+
+  // Keyboard: E and B switch tools, Ctrl+Z and Ctrl+Y step through the history.
+  testing_support::pressKey(paint, GDK_KEY_b);
+  EXPECT_EQ(paint.controller().mode(), DrawingMode::Draw);
+  testing_support::pressKey(paint, GDK_KEY_e);
+  EXPECT_EQ(paint.controller().mode(), DrawingMode::Erase);
+  testing_support::pressKey(paint, GDK_KEY_y, GDK_CONTROL_MASK);
+  EXPECT_TRUE(paint.controller().changed());
+  testing_support::pressKey(paint, GDK_KEY_z, GDK_CONTROL_MASK);
+  EXPECT_FALSE(paint.controller().changed());
+  testing_support::pressKey(paint, GDK_KEY_equal, GDK_CONTROL_MASK);
+  EXPECT_GT(paint.canvas().zoom(), 1.0);
+  testing_support::pressKey(paint, GDK_KEY_0, GDK_CONTROL_MASK);
+  EXPECT_EQ(paint.canvas().zoom(), 1.0);
+}
+
+TEST_F(PaintWidgetTest, StrokeWidthStartsAtFiveAndSnapsToEvenWidths) {
+  PaintWidget& paint =
+      open({.address = {}, .image = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50)});
+  auto& slider = dynamic_cast<Gtk::Scale&>(app.onScreen("stroke-width-slider"));
+  EXPECT_EQ(slider.get_value(), 5.0);
+  EXPECT_EQ(slider.get_adjustment()->get_lower(), 2.0);
+  EXPECT_EQ(slider.get_adjustment()->get_upper(), 40.0);
+  EXPECT_EQ(paint.controller().strokeWidth(), 5.0);
+  slider.grab_focus();
+  testing_support::pressKey(slider, GDK_KEY_Right);
+  EXPECT_EQ(std::fmod(slider.get_value(), 2.0), 0.0) << slider.get_value();
+  EXPECT_EQ(paint.controller().strokeWidth(), slider.get_value());
+  EXPECT_LE(app.onScreen("stroke-width-panel").get_allocated_width(), 600);
+  for (auto [value, snapped] : {std::pair{2.9, 2.0}, std::pair{3.1, 4.0}, std::pair{39.2, 40.0},
+                                std::pair{55.0, 40.0}, std::pair{-3.0, 2.0}}) {
+    EXPECT_EQ(crayonia::StrokeWidthPanel::snap(value), snapped) << value;
+  }
+}
+
+TEST_F(PaintWidgetTest, ColourDialogClosesToDrawOrKeepsTheModeWhenTappedOutside) {
+  PaintWidget& paint =
+      open({.address = {}, .image = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50)});
+  auto& navigator = app.root().navigator();
+
+  // Picked, then dismissed by a tap outside, while the mode is none.
+  paint.toggleFreeStyleErase();
+  paint.toggleFreeStyleErase();
+  ASSERT_EQ(paint.controller().mode(), DrawingMode::None);
+  dynamic_cast<Gtk::Button&>(app.onScreen("colour-button")).clicked();
+  ASSERT_TRUE(navigator.topIsDialog());
+  auto& dialog = dynamic_cast<crayonia::ColourDialog&>(*navigator.currentWidget());
+  dynamic_cast<Gtk::Button&>(*testing_support::findByName(dialog, "preset-0")).clicked();
+  EXPECT_EQ(paint.controller().colour(), 0xFFF44336u) << "the colour applies at once";
+  auto& barrier = *testing_support::findByName(app.root(), "dialog-barrier");
+  ASSERT_TRUE(runUntil([&] { return dialog.get_allocated_width() > 300; }));
+  testing_support::click(barrier, 3, 3);
+  EXPECT_FALSE(navigator.topIsDialog());
+  EXPECT_EQ(paint.controller().mode(), DrawingMode::None);
+  EXPECT_EQ(paint.controller().colour(), 0xFFF44336u);
+
+  // "Close" sets the mode to draw.
+  dynamic_cast<Gtk::Button&>(app.onScreen("colour-button")).clicked();
+  auto& again = dynamic_cast<crayonia::ColourDialog&>(*navigator.currentWidget());
+  EXPECT_EQ(again.closeButton().get_label(), "Close");
+  again.closeButton().clicked();
+  EXPECT_FALSE(navigator.topIsDialog());
+  EXPECT_EQ(paint.controller().mode(), DrawingMode::Draw);
+}
+
+TEST_F(PaintWidgetTest, WithoutItsBackgroundThereIsNoDrawingArea) {
+  server.respond("/static/background.png", {404, "{}"});
+  app.root().navigator().replace(
+      [this] {
+        return std::make_unique<PaintWidget>(
+            PaintPicture{.address = server.root() + "lines/7.png", .image = {}}, 7);
+      },
+      "paint");
+  auto& paint = dynamic_cast<PaintWidget&>(*app.root().navigator().currentWidget());
+  ASSERT_TRUE(runUntil([&] { return server.requestsTo("/static/background.png").size() == 1; }));
+  testing_support::drainPending();
+  EXPECT_FALSE(paint.canvas().get_mapped());
+  EXPECT_FALSE(paint.backgroundImage());
+}
+
+TEST_F(PaintWidgetTest, APictureThatFailsToLoadShowsItsErrorMarkAndDrawingStillWorks) {
+  app.root().navigator().replace(
+      [this] {
+        return std::make_unique<PaintWidget>(
+            PaintPicture{.address = server.root() + "lines/missing.png", .image = {}}, 9);
+      },
+      "paint");
+  auto& paint = dynamic_cast<PaintWidget&>(*app.root().navigator().currentWidget());
+  ASSERT_TRUE(runUntil([&] { return app.onScreen("picture-error").get_visible(); }));
+  ASSERT_TRUE(runUntil([&] { return paint.canvas().get_allocated_width() > 100; }));
+  testing_support::drag(paint.canvas(), {{30, 30}, {60, 60}});
+  EXPECT_TRUE(paint.controller().changed());
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "picture_fixtures.h"
+
+#include "async/spawn.h"
+#include "main_loop.h"
+#include "temp_home.h"
+
+#include <cairomm/context.h>
+#include <gtk/gtk.h>
+#include <gtkmm/container.h>
+
+namespace picture_testing {
+namespace {
+
+void setColour(const Cairo::RefPtr<Cairo::Context>& cr, unsigned rgb) {
+  cr->set_source_rgb(((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0,
+                     (rgb & 0xff) / 255.0);
+}
+
+}  // namespace
+
+std::string pngBytes(int width, int height, unsigned left, unsigned right) {
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+  auto cr = Cairo::Context::create(surface);
+  setColour(cr, left);
+  cr->rectangle(0, 0, width / 2, height);
+  cr->fill();
+  setColour(cr, right);
+  cr->rectangle(width / 2, 0, width - width / 2, height);
+  cr->fill();
+  std::string bytes;
+  surface->write_to_png_stream([&bytes](const unsigned char* data, unsigned int length) {
+    bytes.append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  });
+  return bytes;
+}
+
+unsigned pixelAt(const Glib::RefPtr<Gdk::Pixbuf>& picture, int x, int y) {
+  const guint8* p =
+      picture->get_pixels() + y * picture->get_rowstride() + x * picture->get_n_channels();
+  const unsigned alpha = picture->get_has_alpha() ? p[3] : 0xff;
+  return alpha << 24 | unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
+}
+
+unsigned pixelAt(const Cairo::RefPtr<Cairo::ImageSurface>& surface, int x, int y) {
+  surface->flush();
+  const unsigned char* row = surface->get_data() + y * surface->get_stride();
+  return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> snapshot(Gtk::Widget& widget) {
+  // A change of what the widget shows asks for a new layout; the next frame settles it.
+  Gtk::Widget* top = widget.get_toplevel();
+  bool drawn = false;
+  sigc::connection connection = top->signal_draw().connect(
+      [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
+        drawn = true;
+        return false;
+      },
+      false);
+  top->queue_draw();
+  testing_support::runUntil([&] { return drawn; });
+  connection.disconnect();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, widget.get_allocated_width(),
+                                             widget.get_allocated_height());
+  auto cr = Cairo::Context::create(surface);
+  gtk_widget_draw(widget.gobj(), cr->cobj());
+  surface->flush();
+  return surface;
+}
+
+std::shared_ptr<images::PictureLoader> makeLoader(std::size_t fetchesAtOnce, std::string directory,
+                                                  std::uintmax_t diskBytes,
+                                                  std::size_t memoryBytes) {
+  if (directory.empty()) directory = testing_support::makeTemporaryDirectory("pictures");
+  return images::PictureLoader::create({.directory = directory,
+                                        .diskBytes = diskBytes,
+                                        .memoryBytes = memoryBytes,
+                                        .fetchesAtOnce = fetchesAtOnce});
+}
+
+std::shared_ptr<Loaded> startLoad(std::shared_ptr<images::PictureLoader> loader,
+                                  std::string address, images::PictureSize size,
+                                  images::Priority priority) {
+  auto loaded = std::make_shared<Loaded>();
+  async::spawn([](std::shared_ptr<images::PictureLoader> loader, std::string address,
+                  images::PictureSize size, images::Priority priority,
+                  std::shared_ptr<Loaded> loaded) -> async::Task<void> {
+    try {
+      loaded->picture = co_await loader->load(address, size, priority);
+    } catch (const images::PictureError& error) {
+      loaded->failure = error.what();
+      loaded->reason = error.reason();
+    }
+    loaded->done = true;
+  }(loader, std::move(address), size, priority, loaded));
+  return loaded;
+}
+
+Loaded loadNow(std::shared_ptr<images::PictureLoader> loader, std::string address,
+               images::PictureSize size) {
+  auto loaded = startLoad(loader, std::move(address), size);
+  testing_support::runUntil([&] { return loaded->done && loader->idle(); });
+  return *loaded;
+}
+
+}  // namespace picture_testing

@@ -1,0 +1,52 @@
+// Pictures, loaders and results shared by the picture tests.
+#pragma once
+
+#include "images/picture_error.h"
+#include "images/picture_loader.h"
+
+#include <cairomm/surface.h>
+#include <gdkmm/pixbuf.h>
+#include <gtkmm/widget.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace picture_testing {
+
+// PNG bytes of a picture whose left half is `left` and right half `right` (0xRRGGBB).
+std::string pngBytes(int width, int height, unsigned left = 0xff0000, unsigned right = 0x0000ff);
+
+// 0xAARRGGBB of a pixel, unpremultiplied for pixbufs, as stored for cairo surfaces (where a
+// transparent pixel is 0).
+unsigned pixelAt(const Glib::RefPtr<Gdk::Pixbuf>& picture, int x, int y);
+unsigned pixelAt(const Cairo::RefPtr<Cairo::ImageSurface>& surface, int x, int y);
+
+constexpr unsigned kRed = 0xffff0000;
+constexpr unsigned kBlue = 0xff0000ff;
+
+// `widget` drawn as it is now into an image of its allocation.
+Cairo::RefPtr<Cairo::ImageSurface> snapshot(Gtk::Widget& widget);
+
+// A loader of its own over a fresh cache directory, unless one is given.
+std::shared_ptr<images::PictureLoader> makeLoader(std::size_t fetchesAtOnce = 4,
+                                                  std::string directory = {},
+                                                  std::uintmax_t diskBytes = 64 << 20,
+                                                  std::size_t memoryBytes = 64 << 20);
+
+struct Loaded {
+  bool done = false;
+  Glib::RefPtr<Gdk::Pixbuf> picture;
+  std::string failure;
+  std::optional<images::PictureError::Reason> reason;
+};
+
+// Starts load() and hands back where its result will be.
+std::shared_ptr<Loaded> startLoad(std::shared_ptr<images::PictureLoader> loader,
+                                  std::string address, images::PictureSize size,
+                                  images::Priority priority = images::Priority::Normal);
+// load() to its end.
+Loaded loadNow(std::shared_ptr<images::PictureLoader> loader, std::string address,
+               images::PictureSize size = images::PictureSize::natural());
+
+}  // namespace picture_testing
