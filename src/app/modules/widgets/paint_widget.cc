@@ -84,6 +84,10 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   pack_start(toolRow_, Gtk::PACK_SHRINK);
 
   controller_.signalChanged().connect([this](widgets::CanvasChange) { rebuild(); });
+  // The back control shows only while a screen lies beneath this one.
+  auto& navigator = state::AppRoot::current().navigator();
+  navigator.signalChanged().connect(
+      sigc::track_obj([this, &navigator] { back_->set_visible(navigator.depth() > 1); }, *this));
   state::onLocaleChange(*this, [this] { strokePanel_.label().set_text(state::tr("strokeWidth")); });
   show_all();
   rebuild();
@@ -207,6 +211,9 @@ void PaintWidget::rebuild() {
     state::setWidgetCss(*icon, std::string("* { color: ") + kGrey + "; }");
   }
   strokePanel_.set_visible(mode != widgets::DrawingMode::None);
+  if (strokePanel_.width() != controller_.strokeWidth()) {
+    strokePanel_.setWidth(controller_.strokeWidth());
+  }
   if (auto accessible = tools_[2]->get_accessible()) {
     accessible->set_description(erasing ? "On" : "Off");
   }
