@@ -13,8 +13,12 @@ void PagedFeedController::onInit() {
 
 async::Task<void> PagedFeedController::start(std::shared_ptr<PagedFeedController> self) {
   co_await self->firstPage();
+  self->listenToScrolling();
+}
+
+void PagedFeedController::listenToScrolling() {
   // The scroll position belongs to this controller, so the listener cannot outlive it.
-  self->scrollPosition.addListener([raw = self.get()] { async::spawn(raw->loadMore()); });
+  scrollPosition.addListener([this] { async::spawn(loadMore()); });
 }
 
 net::Query PagedFeedController::pageQuery() const {
@@ -27,33 +31,38 @@ void PagedFeedController::appendPage(const nlohmann::json& body) {
 
 async::Task<void> PagedFeedController::loadFirstPage(std::string operation) {
   auto self = shared<PagedFeedController>();
+  const std::uint64_t started = generation();
   isLoading.set(true);
   try {
     const bool online = co_await checkNetwork();
-    if (online && page <= totalPages) {
+    if (online && page <= totalPages && started == generation()) {
       const nlohmann::json body =
           co_await catalogueRequest(*httpClient, pageAddress(), pageQuery(), operation);
+      if (started != generation()) co_return;  // a newer load owns the list and the flag
       totalPages = readTotalPages(body);
       appendPage(body);
     }
   } catch (const std::exception& failure) {
     logFailure(operation, failure.what());
   }
-  isLoading.set(false);
+  if (started == generation()) isLoading.set(false);
 }
 
 async::Task<void> PagedFeedController::loadMore() {
   if (!hasMore || isLoading.get() || isLoadingMore.get()) co_return;
   auto self = shared<PagedFeedController>();
+  const std::uint64_t started = generation();
   isLoadingMore.set(true);
   ++page;
   try {
     const bool online = co_await checkNetwork();
-    if (online && page <= totalPages) {
+    if (online && page <= totalPages && started == generation()) {
       const nlohmann::json body =
           co_await catalogueRequest(*httpClient, pageAddress(), pageQuery(), loadMoreOperation_);
-      appendPage(body);
-      if (page >= totalPages) hasMore = false;
+      if (started == generation()) {
+        appendPage(body);
+        if (page >= totalPages) hasMore = false;
+      }
     }
   } catch (const std::exception& failure) {
     logFailure(loadMoreOperation_, failure.what());

@@ -87,6 +87,34 @@ menu menuitem {
   font-size: 22px;
   font-weight: bold;
 }
+button.picture-tile, button.book-tile {
+  background-color: #FFFFFF;
+  background-image: none;
+  color: rgba(0,0,0,0.87);
+  border-radius: 12px;
+  margin: 4px;
+  padding: 0;
+  border: 1px solid rgba(0,0,0,0.08);
+  box-shadow: 0 1px 3px rgba(0,0,0,0.18);
+}
+button.picture-tile:hover, button.book-tile:hover {
+  box-shadow: 0 3px 8px rgba(0,0,0,0.28);
+}
+.book-name {
+  font-weight: 600;
+}
+.search-bar {
+  background-color: #FFFFFF;
+  color: #000000;
+}
+entry.search-field {
+  background: none;
+  border: none;
+  box-shadow: none;
+  color: #000000;
+  caret-color: #000000;
+  font-size: 17px;
+}
 /* The paint screen keeps its own light colours in either theme, so the picture and the
    tool icons look the same. */
 .paint-body {

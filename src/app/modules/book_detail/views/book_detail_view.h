@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/modules/widgets/catalogue_grid_view.h"
 #include "widgets/title_bar.h"
 
 #include <gtkmm/box.h>
@@ -12,6 +13,7 @@ class BookDetailView : public Gtk::Box {
 
  private:
   widgets::TitleBar titleBar_{widgets::TitleBar::Title::Centred};
+  CatalogueGridView grid_;
 };
 
 }  // namespace crayonia

@@ -4,10 +4,26 @@
 #include "state/app_root.h"
 
 namespace crayonia {
+namespace {
 
-ColoringBookView::ColoringBookView() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+std::shared_ptr<ColoringBookController> controller() {
+  return state::find<ColoringBookController>();
+}
+
+}  // namespace
+
+ColoringBookView::ColoringBookView()
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      grid_(controller(), nullptr,
+            {.tiles = CatalogueGridView::Tiles::Books,
+             .bookRoute = "/coloring-book-detail",
+             .columns = 4,
+             .margin = 0,
+             .footerGap = 0,
+             .eager = true}) {
   set_name("coloring-book-view");
-  state::find<ColoringBookController>();
+  pack_start(grid_, Gtk::PACK_EXPAND_WIDGET);
+  show_all();
 }
 
 }  // namespace crayonia

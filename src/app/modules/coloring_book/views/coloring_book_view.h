@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/modules/widgets/catalogue_grid_view.h"
+
 #include <gtkmm/box.h>
 
 namespace crayonia {
@@ -7,6 +9,9 @@ namespace crayonia {
 class ColoringBookView : public Gtk::Box {
  public:
   ColoringBookView();
+
+ private:
+  CatalogueGridView grid_;
 };
 
 }  // namespace crayonia

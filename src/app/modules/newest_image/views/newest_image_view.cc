@@ -4,10 +4,19 @@
 #include "state/app_root.h"
 
 namespace crayonia {
+namespace {
 
-NewestImageView::NewestImageView() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+std::shared_ptr<NewestImageController> controller() {
+  return state::find<NewestImageController>();
+}
+
+}  // namespace
+
+NewestImageView::NewestImageView()
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), grid_(controller(), controller().get(), {}) {
   set_name("newest-image-view");
-  state::find<NewestImageController>();
+  pack_start(grid_, Gtk::PACK_EXPAND_WIDGET);
+  show_all();
 }
 
 }  // namespace crayonia

@@ -4,10 +4,19 @@
 #include "state/app_root.h"
 
 namespace crayonia {
+namespace {
 
-PopularImageView::PopularImageView() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+std::shared_ptr<PopularImageController> controller() {
+  return state::find<PopularImageController>();
+}
+
+}  // namespace
+
+PopularImageView::PopularImageView()
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), grid_(controller(), controller().get(), {}) {
   set_name("popular-image-view");
-  state::find<PopularImageController>();
+  pack_start(grid_, Gtk::PACK_EXPAND_WIDGET);
+  show_all();
 }
 
 }  // namespace crayonia

@@ -1,9 +1,35 @@
 #pragma once
 
-#include "state/controller.h"
+#include "app/common/paged_feed_controller.h"
+
+#include <gtkmm/entrybuffer.h>
+
+#include <cstdint>
 
 namespace crayonia {
 
-class SearchController : public state::Controller {};
+// Pictures found by text, page by page; every change of the text starts a new search.
+class SearchController : public PagedFeedController {
+ public:
+  SearchController();
+
+  // The search field's text: each request reads it when it builds its query.
+  Glib::RefPtr<Gtk::EntryBuffer> searchInput = Gtk::EntryBuffer::create();
+
+  // Listens to the scroll position at once; nothing is searched until the text changes.
+  void onInit() override;
+  // The field's change handler: starts over with a first page for the current text.
+  void onSearchChanged();
+  async::Task<void> getSearchImages() { return loadFirstPage("getSearchImages"); }
+
+ protected:
+  async::Task<void> firstPage() override { return getSearchImages(); }
+  std::string pageAddress() const override;
+  net::Query pageQuery() const override;
+  std::uint64_t generation() const override { return generation_; }
+
+ private:
+  std::uint64_t generation_ = 0;
+};
 
 }  // namespace crayonia

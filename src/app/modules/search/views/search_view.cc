@@ -1,15 +1,51 @@
 #include "search_view.h"
 
-#include "app/modules/search/controllers/search_controller.h"
+#include "app/helper/device_helper.h"
 #include "state/app_root.h"
+#include "widgets/title_bar.h"
+
+#include <gtkmm/stylecontext.h>
 
 namespace crayonia {
 
-SearchView::SearchView() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+SearchView::SearchView()
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      controller_(state::find<SearchController>()),
+      field_(controller_->searchInput),
+      grid_(controller_, controller_.get(),
+            {.tiles = CatalogueGridView::Tiles::Pictures,
+             .bookRoute = {},
+             .columns = 3,
+             .margin = 16,
+             .footerGap = 16,
+             .eager = false}) {
   set_name("search-view");
-  state::find<SearchController>();
-  titleBar_.addBackButton([] { state::AppRoot::current().navigator().pop(); });
+  titleBar_.get_style_context()->add_class("search-bar");
+  titleBar_.set_size_request(-1, widgets::TitleBar::kHeight);
+  widgets::makeIconButton(back_, "go-previous-symbolic", "Back");
+  back_.set_name("back-button");
+  back_.set_margin_start(4);
+  back_.signal_clicked().connect([] { state::AppRoot::current().navigator().pop(); });
+  field_.set_name("search-field");
+  field_.set_placeholder_text("Search...");
+  field_.set_has_frame(false);
+  field_.set_hexpand(true);
+  field_.set_valign(Gtk::ALIGN_CENTER);
+  field_.get_style_context()->add_class("search-field");
+  if (auto accessible = field_.get_accessible()) accessible->set_name("Search");
+  field_.signal_changed().connect([this] { controller_->onSearchChanged(); });
+  titleBar_.pack_start(back_, Gtk::PACK_SHRINK);
+  titleBar_.pack_start(field_, Gtk::PACK_EXPAND_WIDGET);
   pack_start(titleBar_, Gtk::PACK_SHRINK);
+
+  grid_.setColumns([] { return DeviceHelper::isMobile() ? 2 : 3; });
+  pack_start(grid_, Gtk::PACK_EXPAND_WIDGET);
+  show_all();
+}
+
+void SearchView::on_map() {
+  Gtk::Box::on_map();
+  field_.grab_focus();
 }
 
 }  // namespace crayonia

@@ -1,8 +1,13 @@
 #pragma once
 
-#include "widgets/title_bar.h"
+#include "app/modules/search/controllers/search_controller.h"
+#include "app/modules/widgets/catalogue_grid_view.h"
 
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+
+#include <memory>
 
 namespace crayonia {
 
@@ -10,8 +15,15 @@ class SearchView : public Gtk::Box {
  public:
   SearchView();
 
+ protected:
+  void on_map() override;
+
  private:
-  widgets::TitleBar titleBar_{widgets::TitleBar::Title::Start};
+  std::shared_ptr<SearchController> controller_;
+  Gtk::Box titleBar_{Gtk::ORIENTATION_HORIZONTAL, 4};
+  Gtk::Button back_;
+  Gtk::Entry field_;
+  CatalogueGridView grid_;
 };
 
 }  // namespace crayonia

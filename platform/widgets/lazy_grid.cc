@@ -1,0 +1,163 @@
+#include "lazy_grid.h"
+
+#include <glibmm/main.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace widgets {
+
+LazyGrid::LazyGrid(Options options, TileFactory factory, TileBinder binder)
+    : options_(options), factory_(std::move(factory)), binder_(std::move(binder)) {
+  set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  set_hexpand(true);
+  set_vexpand(true);
+  add(layout_);
+  layout_.show();
+  // A tile that takes the keyboard focus scrolls into view.
+  layout_.set_focus_vadjustment(get_vadjustment());
+  get_vadjustment()->signal_value_changed().connect(sigc::mem_fun(*this, &LazyGrid::layoutTiles));
+  signal_size_allocate().connect([this](Gtk::Allocation& allocation) {
+    if (allocation.get_width() != laidOutWidth_) scheduleLayout();
+  });
+  if (auto accessible = layout_.get_accessible()) accessible->set_role(Atk::ROLE_TABLE);
+}
+
+LazyGrid::~LazyGrid() {
+  pendingLayout_.disconnect();
+  scrollWatch_.disconnect();
+}
+
+void LazyGrid::attach(state::ScrollPosition& position) {
+  scrollWatch_.disconnect();
+  scrollWatch_ = get_vadjustment()->signal_value_changed().connect(
+      [this, &position] { position.setOffset(get_vadjustment()->get_value()); });
+}
+
+void LazyGrid::setFooter(Gtk::Widget& footer) {
+  footer_ = &footer;
+  layout_.put(footer, 0, 0);
+  footer.signal_show().connect([this] { scheduleLayout(); });
+  footer.signal_hide().connect([this] { scheduleLayout(); });
+  scheduleLayout();
+}
+
+void LazyGrid::setCount(std::size_t count) {
+  count_ = count;
+  // Every tile in use may now stand for another item.
+  for (auto& [index, tile] : inUse_) {
+    tile->hide();
+    spare_.push_back(tile);
+  }
+  inUse_.clear();
+  layoutTiles();
+}
+
+void LazyGrid::append(std::size_t added) {
+  count_ += added;
+  layoutTiles();
+}
+
+void LazyGrid::setColumns(int columns) {
+  if (columns == options_.columns || columns < 1) return;
+  options_.columns = columns;
+  scheduleLayout();
+}
+
+Gtk::Widget* LazyGrid::tileFor(std::size_t index) const {
+  auto it = inUse_.find(index);
+  return it == inUse_.end() ? nullptr : it->second;
+}
+
+int LazyGrid::tileWidth() const {
+  const int width = std::max(0, get_allocated_width() - 2 * options_.margin);
+  return width / std::max(1, options_.columns);
+}
+
+int LazyGrid::tileHeight() const {
+  return static_cast<int>(std::lround(tileWidth() / options_.tileRatio));
+}
+
+// Widgets are moved from the main loop rather than inside a size allocation.
+void LazyGrid::scheduleLayout() {
+  if (pendingLayout_.connected()) return;
+  pendingLayout_ = Glib::signal_idle().connect(
+      [this] {
+        layoutTiles();
+        return false;
+      },
+      Glib::PRIORITY_HIGH_IDLE + 10);
+}
+
+void LazyGrid::layoutTiles() {
+  const int width = get_allocated_width();
+  if (width <= 1) return;
+  laidOutWidth_ = width;
+  const int columns = std::max(1, options_.columns);
+  const int tileW = tileWidth();
+  const int tileH = std::max(1, tileHeight());
+  const std::size_t rows = (count_ + columns - 1) / columns;
+  const int gridBottom = options_.margin * 2 + static_cast<int>(rows) * tileH;
+
+  // The rows in view, and one either side so a slow scroll never shows an empty gap.
+  std::size_t firstRow = 0;
+  std::size_t lastRow = rows == 0 ? 0 : rows - 1;
+  if (!options_.eager) {
+    const double top = get_vadjustment()->get_value() - options_.margin;
+    const double bottom = top + get_allocated_height();
+    firstRow = static_cast<std::size_t>(std::max(0.0, std::floor(top / tileH) - 1));
+    lastRow = std::min<std::size_t>(rows == 0 ? 0 : rows - 1,
+                                    static_cast<std::size_t>(std::max(0.0, bottom / tileH)) + 1);
+  }
+  const std::size_t firstItem = firstRow * columns;
+  const std::size_t endItem = rows == 0 ? 0 : std::min(count_, (lastRow + 1) * columns);
+
+  // Tiles that left the rows kept go back to the spare ones.
+  for (auto it = inUse_.begin(); it != inUse_.end();) {
+    if (it->first < firstItem || it->first >= endItem) {
+      it->second->hide();
+      spare_.push_back(it->second);
+      it = inUse_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (std::size_t index = firstItem; index < endItem; ++index) {
+    Gtk::Widget* tile = tileFor(index);
+    if (!tile) {
+      if (spare_.empty()) {
+        tiles_.push_back(factory_());
+        tile = tiles_.back().get();
+        layout_.put(*tile, 0, 0);
+      } else {
+        tile = spare_.back();
+        spare_.pop_back();
+      }
+      binder_(*tile, index);
+      inUse_[index] = tile;
+    }
+    const int x = options_.margin + static_cast<int>(index % columns) * tileW;
+    const int y = options_.margin + static_cast<int>(index / columns) * tileH;
+    tile->set_size_request(tileW, tileH);
+    layout_.move(*tile, x, y);
+    tile->show();
+  }
+  placeFooter(gridBottom);
+}
+
+void LazyGrid::placeFooter(int gridBottom) {
+  int height = gridBottom;
+  if (footer_ && footer_->get_visible()) {
+    int minimum = 0;
+    int natural = 0;
+    footer_->get_preferred_height(minimum, natural);
+    int footerMinimumWidth = 0;
+    int footerWidth = 0;
+    footer_->get_preferred_width(footerMinimumWidth, footerWidth);
+    layout_.move(*footer_, std::max(0, (get_allocated_width() - footerWidth) / 2), gridBottom);
+    height += natural + options_.footerGap;
+  }
+  layout_.set_size(std::max(1, get_allocated_width()), std::max(1, height));
+}
+
+}  // namespace widgets
