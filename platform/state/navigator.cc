@@ -12,6 +12,11 @@ std::string pageName(RouteId id) {
   return "route-" + std::to_string(id);
 }
 
+const Glib::Quark& initialFocusKey() {
+  static const Glib::Quark key("navigator-initial-focus");
+  return key;
+}
+
 }  // namespace
 
 struct Navigator::Route {
@@ -241,9 +246,23 @@ void Navigator::dropRetired() {
   retired_.clear();
 }
 
+void Navigator::setInitialFocus(Gtk::Widget& screen, Gtk::Widget& target) {
+  screen.set_data(initialFocusKey(), &target);
+}
+
 void Navigator::focusTop() {
   Gtk::Widget* top = currentWidget();
   if (!top || !top->get_realized()) return;
+  if (auto* target = static_cast<Gtk::Widget*>(top->get_data(initialFocusKey()))) {
+    top->remove_data(initialFocusKey());
+    target->grab_focus();
+    return;
+  }
+  // A screen that put the focus somewhere of its own keeps it there.
+  if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) {
+    Gtk::Widget* focus = window->get_focus();
+    if (focus && (focus == top || focus->is_ancestor(*top))) return;
+  }
   if (!top->child_focus(Gtk::DIR_TAB_FORWARD) && top->get_can_focus()) top->grab_focus();
 }
 

@@ -55,6 +55,10 @@ class Navigator : public Gtk::Overlay {
   // The widget of the current route (a dialog's content for a dialog).
   Gtk::Widget* currentWidget() const;
 
+  // `target` (inside `screen`) takes the keyboard focus when `screen` is first shown, instead of
+  // the first widget that can take it.
+  static void setInitialFocus(Gtk::Widget& screen, Gtk::Widget& target);
+
   // Emitted after every change of the stack.
   sigc::signal<void()>& signalChanged() { return changed_; }
 

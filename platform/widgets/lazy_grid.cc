@@ -106,8 +106,9 @@ void LazyGrid::layoutTiles() {
     const double top = get_vadjustment()->get_value() - options_.margin;
     const double bottom = top + get_allocated_height();
     firstRow = static_cast<std::size_t>(std::max(0.0, std::floor(top / tileH) - 1));
-    lastRow = std::min<std::size_t>(rows == 0 ? 0 : rows - 1,
-                                    static_cast<std::size_t>(std::max(0.0, bottom / tileH)) + 1);
+    const double lastInView = std::max(0.0, std::ceil(bottom / tileH) - 1);
+    lastRow =
+        std::min<std::size_t>(rows == 0 ? 0 : rows - 1, static_cast<std::size_t>(lastInView) + 1);
   }
   const std::size_t firstItem = firstRow * columns;
   const std::size_t endItem = rows == 0 ? 0 : std::min(count_, (lastRow + 1) * columns);

@@ -91,16 +91,10 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   state::onLocaleChange(*this, [this] { strokePanel_.label().set_text(state::tr("strokeWidth")); });
   show_all();
   rebuild();
+  state::Navigator::setInitialFocus(*this, *this);
 
   loadPicture(picture);
   initBackground();
-}
-
-void PaintWidget::on_map() {
-  Gtk::Box::on_map();
-  // The back control shows only when a screen lies beneath this one.
-  back_->set_visible(state::AppRoot::exists() && state::AppRoot::current().navigator().depth() > 1);
-  grab_focus();
 }
 
 void PaintWidget::loadPicture(const PaintPicture& picture) {

@@ -51,7 +51,6 @@ class PaintWidget : public Gtk::Box {
 
  protected:
   bool on_key_press_event(GdkEventKey* event) override;
-  void on_map() override;
 
  private:
   void initBackground();

@@ -39,13 +39,9 @@ SearchView::SearchView()
   pack_start(titleBar_, Gtk::PACK_SHRINK);
 
   grid_.setColumns([] { return DeviceHelper::isMobile() ? 2 : 3; });
+  state::Navigator::setInitialFocus(*this, field_);
   pack_start(grid_, Gtk::PACK_EXPAND_WIDGET);
   show_all();
-}
-
-void SearchView::on_map() {
-  Gtk::Box::on_map();
-  field_.grab_focus();
 }
 
 }  // namespace crayonia

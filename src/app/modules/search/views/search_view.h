@@ -15,9 +15,6 @@ class SearchView : public Gtk::Box {
  public:
   SearchView();
 
- protected:
-  void on_map() override;
-
  private:
   std::shared_ptr<SearchController> controller_;
   Gtk::Box titleBar_{Gtk::ORIENTATION_HORIZONTAL, 4};

@@ -1,0 +1,296 @@
+// The catalogue screens and the search screen, in the whole app, against a local server.
+#include "app/common/app_config.h"
+#include "app/modules/home/controllers/home_controller.h"
+#include "app/modules/newest_image/controllers/newest_image_controller.h"
+#include "app/modules/search/controllers/search_controller.h"
+#include "app/modules/widgets/book_tile_widget.h"
+#include "app/modules/widgets/catalogue_grid_view.h"
+#include "app/modules/widgets/image_item_widget.h"
+#include "app/modules/widgets/paint_widget.h"
+#include "app_harness.h"
+#include "crayonia_config.h"
+#include "main_loop.h"
+#include "prefs/preference_store.h"
+#include "scripted_server.h"
+#include "widgets.h"
+#include "widgets/shimmer.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/entry.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace crayonia;
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testing_support::AppHarness;
+using testing_support::runUntil;
+using testing_support::ScriptedServer;
+
+json record(std::int64_t id, std::string image, std::string coloring) {
+  return {{"id", id},           {"name", "Item " + std::to_string(id)},
+          {"image_url", image}, {"coloring_url", coloring},
+          {"created_at", "c"},  {"updated_at", "u"}};
+}
+
+std::string page(const json& list, int totalPages = 1, const char* key = "coloring_images") {
+  return json{{"pagination", {{"total_pages", totalPages}}}, {key, list}}.dump();
+}
+
+class CatalogueScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::remove(prefs::preferencePath(CRAYONIA_APP_ID));
+    server.respond("/static/background.png", {200, pngBytes(), "image/png"});
+  }
+
+  static std::string pngBytes() {
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 40, 30);
+    Cairo::Context::create(surface)->paint();
+    std::string bytes;
+    surface->write_to_png_stream([&bytes](const unsigned char* data, unsigned int length) {
+      bytes.append(reinterpret_cast<const char*>(data), length);
+      return CAIRO_STATUS_SUCCESS;
+    });
+    return bytes;
+  }
+
+  void start() { app = std::make_unique<AppHarness>(); }
+
+  // The current screen's grid once its first page is shown.
+  CatalogueGridView& shownGrid() {
+    CatalogueGridView* found = nullptr;
+    runUntil([&] {
+      for (auto* candidate :
+           testing_support::findAll<CatalogueGridView>(*app->root().navigator().currentWidget())) {
+        if (candidate->get_mapped() && !candidate->showsPlaceholder()) found = candidate;
+      }
+      return found != nullptr;
+    });
+    return *found;
+  }
+
+  ScriptedServer server;
+  AppConfig::ScopedServerRoot root{server.root()};
+  AppConfig::ScopedBackgroundUrl background{server.root() + "static/background.png"};
+  std::unique_ptr<AppHarness> app;
+};
+
+TEST_F(CatalogueScreensTest, PlaceholderHasTwoColumnsOnAPhoneSizedWindowAndThreeOtherwise) {
+  server.respond("/api/v1/coloring_images", {200, page(json::array()), "application/json", 5s});
+  for (auto [width, columns] : {std::pair{599, 2}, std::pair{600, 3}}) {
+    start();
+    app->window().resize(width, 900);
+    ASSERT_TRUE(runUntil([&] {
+      int w = 0;
+      int h = 0;
+      app->window().get_size(w, h);
+      return w == width;
+    }));
+    // The tab's placeholder is made again whenever it shows; the book tab shows one now.
+    state::find<HomeController>()->tabController->select(2);
+    std::vector<widgets::Shimmer*> shimmers;
+    ASSERT_TRUE(runUntil([&] {
+      shimmers = testing_support::findAll<widgets::Shimmer>(app->widget("coloring-book-view"));
+      return !shimmers.empty() && shimmers[0]->get_mapped();
+    }));
+    EXPECT_EQ(shimmers[0]->columns(), columns) << width;
+    EXPECT_EQ(shimmers[0]->cards(), 8);
+    app.reset();
+  }
+}
+
+TEST_F(CatalogueScreensTest, AnEmptyFeedShowsAnEmptyArea) {
+  server.respond("/api/v1/coloring_images", {200, page(json::array())});
+  start();
+  auto& view = shownGrid();
+  EXPECT_EQ(view.grid().count(), 0u);
+  EXPECT_EQ(view.grid().tilesInUse(), 0u);
+  EXPECT_FALSE(testing_support::findByName(view, "catalogue-footer")->get_visible());
+}
+
+TEST_F(CatalogueScreensTest, TilesShowTheirPicturesTheDefaultCoverOrTheErrorMark) {
+  server.respond("/api/v1/coloring_images",
+                 {200, page({record(1, server.root() + "p1.png", ""), record(2, "", "x"),
+                             record(3, "file:///etc/hostname", "x")})});
+  server.respond("/p1.png", {200, pngBytes(), "image/png"});
+  server.respond("/api/v1/coloring_books",
+                 {200, page({record(10, "", ""), record(11, server.root() + "p1.png", "")}, 1,
+                            "coloring_books")});
+  start();
+  auto& view = shownGrid();
+  auto tile = [&](std::size_t index) -> ImageItemWidget& {
+    return dynamic_cast<ImageItemWidget&>(*view.grid().tileFor(index));
+  };
+  ASSERT_TRUE(runUntil([&] { return view.grid().tileFor(2) != nullptr; }));
+  using State = images::NetworkPicture::State;
+  EXPECT_TRUE(runUntil([&] { return tile(0).picture().state() == State::Shown; }));
+  EXPECT_EQ(tile(1).picture().state(), State::Failed) << "no preview: the error mark";
+  EXPECT_EQ(tile(2).picture().state(), State::Failed) << "file: addresses are never read";
+  EXPECT_EQ(server.requestsTo("/p1.png").size(), 1u);
+
+  state::find<HomeController>()->tabController->select(2);
+  std::vector<BookTileWidget*> books;
+  ASSERT_TRUE(runUntil([&] {
+    books = testing_support::findAll<BookTileWidget>(app->widget("coloring-book-view"));
+    return books.size() == 2;
+  }));
+  EXPECT_TRUE(books[0]->showsDefaultCover());
+  EXPECT_FALSE(books[1]->showsDefaultCover());
+}
+
+TEST_F(CatalogueScreensTest, APictureWithoutLineArtShowsTheNoticeAndStays) {
+  server.respond("/api/v1/coloring_images", {200, page(json::array({record(1, "", "")}))});
+  start();
+  auto& view = shownGrid();
+  ASSERT_TRUE(runUntil([&] { return view.grid().tileFor(0) != nullptr; }));
+  dynamic_cast<Gtk::Button*>(view.grid().tileFor(0))->clicked();
+  ASSERT_TRUE(app->root().snackBars().current());
+  EXPECT_EQ(app->root().snackBars().current()->message, "Coloring image not found!");
+  EXPECT_EQ(app->root().navigator().currentPath(), "/home");
+}
+
+TEST_F(CatalogueScreensTest, OpeningAPictureFromATabReplacesTheHomeScreen) {
+  server.respond(
+      "/api/v1/coloring_images",
+      {200, page(json::array({record(5, "", server.root() + "static/background.png")}))});
+  start();
+  auto& view = shownGrid();
+  ASSERT_TRUE(runUntil([&] {
+    return view.grid().tileFor(0) && view.grid().tileFor(0)->get_allocated_width() > 50;
+  }));
+  testing_support::click(*view.grid().tileFor(0), 20, 20);
+  auto& navigator = app->root().navigator();
+  EXPECT_EQ(navigator.depth(), 1u) << "the paint screen is the only screen";
+  auto* paint = dynamic_cast<PaintWidget*>(navigator.currentWidget());
+  ASSERT_NE(paint, nullptr);
+  EXPECT_EQ(paint->id(), 5);
+  EXPECT_FALSE(app->root().locator().isRegistered<HomeController>());
+  EXPECT_FALSE(app->root().locator().isRegistered<NewestImageController>());
+  EXPECT_TRUE(runUntil([&] { return bool(paint->canvas().picture()); })) << "the line art";
+}
+
+TEST_F(CatalogueScreensTest, BookTilesOpenTheBookRoutesWithTheirIdAndTitle) {
+  server.respond("/api/v1/coloring_images", {200, page(json::array())});
+  server.respond("/api/v1/coloring_books",
+                 {200, page(json::array({record(4, "", "")}), 1, "coloring_books")});
+  server.respond("/api/v1/coloring_books/4", {200, page(json::array({record(44, "", "")}), 1)});
+  server.respond("/api/v1/coloring_books/44", {200, page(json::array())});
+  start();
+  state::find<HomeController>()->tabController->select(2);
+  std::vector<BookTileWidget*> books;
+  ASSERT_TRUE(runUntil([&] {
+    books = testing_support::findAll<BookTileWidget>(app->widget("coloring-book-view"));
+    return books.size() == 1 && books[0]->get_allocated_width() > 50;
+  }));
+  testing_support::click(*books[0], 20, 20);
+  auto& navigator = app->root().navigator();
+  EXPECT_EQ(navigator.currentPath(), "/coloring-book-detail");
+  EXPECT_EQ(navigator.arguments(), (json{{"book_id", 4}, {"book_title", "Item 4"}}));
+
+  // The book's content is pictures here; its items open "/book-detail" all the same.
+  auto& content = shownGrid();
+  ASSERT_TRUE(runUntil([&] { return content.grid().tileFor(0) != nullptr; }));
+  dynamic_cast<Gtk::Button*>(content.grid().tileFor(0))->clicked();
+  EXPECT_EQ(navigator.currentPath(), "/book-detail");
+  EXPECT_EQ(navigator.arguments(), (json{{"book_id", 44}, {"book_title", "Item 44"}}));
+  EXPECT_EQ(navigator.depth(), 3u);
+}
+
+class SearchScreenTest : public CatalogueScreensTest {
+ protected:
+  void openSearch() {
+    server.respond("/api/v1/coloring_images", {200, page(json::array())});
+    start();
+    app->root().navigator().toNamed("/search");
+    controller = state::find<SearchController>();
+    field = &app->onScreen<Gtk::Entry>("search-field");
+  }
+  std::vector<std::string> queries() {
+    std::vector<std::string> asked;
+    for (const auto& request : server.requestsTo("/api/v1/coloring_images/search")) {
+      asked.push_back(request.query.at("q") + "@" + request.query.at("page"));
+    }
+    return asked;
+  }
+
+  std::shared_ptr<SearchController> controller;
+  Gtk::Entry* field = nullptr;
+};
+
+TEST_F(SearchScreenTest, OpensWithAFocusedEmptyFieldAndSearchesNothing) {
+  openSearch();
+  EXPECT_TRUE(runUntil([&] { return field->is_focus(); }));
+  EXPECT_EQ(field->get_placeholder_text(), "Search...");
+  testing_support::drainPending();
+  EXPECT_TRUE(queries().empty());
+  EXPECT_TRUE(controller->images.empty());
+}
+
+TEST_F(SearchScreenTest, EveryChangeOfTheTextClearsTheListAndSearchesAnew) {
+  server.setScript([](const ScriptedServer::Request& request) {
+    const std::string q = request.query.at("q");
+    return ScriptedServer::Response{200, page(json::array({record(100 + q.size(), "", "x")}))};
+  });
+  openSearch();
+  std::vector<std::string> events;
+  controller->images.observe([&](const state::ListChange& change) {
+    events.push_back(change.kind == state::ListChange::Kind::Reset ? "clear" : "add");
+  });
+  for (const char* text : {"c", "ca", "cat"}) {
+    field->set_text(text);
+    ASSERT_TRUE(runUntil([&] { return !controller->isLoading.get(); }));
+  }
+  EXPECT_EQ(queries(), (std::vector<std::string>{"c@1", "ca@1", "cat@1"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"add", "clear", "add", "clear", "add"}));
+  field->set_text("");
+  ASSERT_TRUE(runUntil([&] { return queries().size() == 4; }));
+  EXPECT_EQ(queries().back(), "@1") << "an empty field is searched too";
+}
+
+TEST_F(SearchScreenTest, AnEarlierSearchNeverReachesTheListOfALaterOne) {
+  server.setScript([](const ScriptedServer::Request& request) {
+    if (request.query.at("q") == "d") {
+      return ScriptedServer::Response{200, page(json::array({record(1, "", "x")})),
+                                      "application/json", 300ms};
+    }
+    return ScriptedServer::Response{200, page({record(2, "", "x"), record(3, "", "x")})};
+  });
+  openSearch();
+  field->set_text("d");
+  field->set_text("do");
+  ASSERT_TRUE(runUntil([&] { return controller->images.size() == 2; }));
+  EXPECT_FALSE(controller->isLoading.get()) << "the later search ended the loading";
+  ASSERT_TRUE(runUntil([&] { return queries().size() == 2; }));
+  ASSERT_TRUE(runUntil([&] { return server.inProgress() == 0; }));
+  testing_support::drainPending();
+  EXPECT_EQ(controller->images.size(), 2u);
+  EXPECT_EQ(controller->images[0].id, 2);
+  EXPECT_FALSE(controller->isLoading.get());
+}
+
+TEST_F(SearchScreenTest, ScrollingPagesTheResultsWithTheSameText) {
+  server.setScript([](const ScriptedServer::Request& request) {
+    const int number = std::stoi(request.query.at("page"));
+    json list = json::array();
+    for (int i = 0; i < 12; ++i) list.push_back(record(number * 100 + i, "", "x"));
+    return ScriptedServer::Response{200, page(list, 2)};
+  });
+  openSearch();
+  field->set_text("owl");
+  ASSERT_TRUE(runUntil([&] { return controller->images.size() == 12; }));
+  auto& view = shownGrid();
+  EXPECT_EQ(view.grid().get_vadjustment()->get_value(), 0);
+  view.grid().get_vadjustment()->set_value(40);
+  ASSERT_TRUE(runUntil([&] { return controller->images.size() == 24; }));
+  EXPECT_EQ(queries(), (std::vector<std::string>{"owl@1", "owl@2"}));
+  EXPECT_FALSE(controller->hasMore);
+  view.grid().get_vadjustment()->set_value(80);
+  testing_support::drainPending();
+  EXPECT_EQ(queries().size(), 2u);
+}
+
+}  // namespace
