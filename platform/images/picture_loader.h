@@ -32,7 +32,7 @@ struct LoaderOptions {
   std::string directory;  // of the disk cache
   std::uintmax_t diskBytes = std::uintmax_t(256) << 20;
   // A few screens of tiles and one large picture to paint on.
-  std::size_t memoryBytes = std::size_t(96) << 20;
+  std::size_t memoryBytes = std::size_t(48) << 20;
   std::size_t fetchesAtOnce = 4;
 
   // The shared loader's: the pictures folder of the application's own folder in the XDG cache

@@ -137,10 +137,15 @@ void LazyGrid::layoutTiles() {
       binder_(*tile, index);
       inUse_[index] = tile;
     }
-    const int x = options_.margin + static_cast<int>(index % columns) * tileW;
-    const int y = options_.margin + static_cast<int>(index / columns) * tileH;
-    tile->set_size_request(tileW, tileH);
-    layout_.move(*tile, x, y);
+    const Gdk::Rectangle place(options_.margin + static_cast<int>(index % columns) * tileW,
+                               options_.margin + static_cast<int>(index / columns) * tileH, tileW,
+                               tileH);
+    Gdk::Rectangle& last = placed_[tile];
+    if (!(last == place)) {
+      tile->set_size_request(tileW, tileH);
+      layout_.move(*tile, place.get_x(), place.get_y());
+      last = place;
+    }
     tile->show();
   }
   placeFooter(gridBottom);

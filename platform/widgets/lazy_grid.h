@@ -7,6 +7,7 @@
 
 #include "state/scroll_position.h"
 
+#include <gdkmm/rectangle.h>
 #include <gtkmm/layout.h>
 #include <gtkmm/scrolledwindow.h>
 
@@ -68,6 +69,9 @@ class LazyGrid : public Gtk::ScrolledWindow {
   std::size_t count_ = 0;
   std::vector<std::unique_ptr<Gtk::Widget>> tiles_;
   std::map<std::size_t, Gtk::Widget*> inUse_;  // by item index
+  // Where each tile was put last, so tiles that stay are not moved (a move lays the grid out
+  // again).
+  std::map<Gtk::Widget*, Gdk::Rectangle> placed_;
   std::vector<Gtk::Widget*> spare_;
   Gtk::Widget* footer_ = nullptr;
   int laidOutWidth_ = -1;

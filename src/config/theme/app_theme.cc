@@ -95,7 +95,7 @@ button.picture-tile, button.book-tile {
   margin: 4px;
   padding: 0;
   border: 1px solid rgba(0,0,0,0.08);
-  box-shadow: 0 1px 3px rgba(0,0,0,0.18);
+  box-shadow: none;
 }
 button.picture-tile:hover, button.book-tile:hover {
   box-shadow: 0 3px 8px rgba(0,0,0,0.28);
