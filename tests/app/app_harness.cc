@@ -20,6 +20,14 @@
 namespace testing_support {
 
 AppHarness::AppHarness(Options options) {
+  if (crayonia::AppConfig::serverRoot() == CRAYONIA_SERVER_ROOT) {
+    emptyCatalogue_ = std::make_unique<ScriptedServer>();
+    emptyCatalogue_->setScript([](const ScriptedServer::Request&) {
+      return ScriptedServer::Response{
+          200, R"({"pagination": {"total_pages": 1}, "coloring_images": [], "coloring_books": []})"};
+    });
+    emptyRoot_ = std::make_unique<crayonia::AppConfig::ScopedServerRoot>(emptyCatalogue_->root());
+  }
   setenv("LANG", options.lang.c_str(), 1);
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) unsetenv(name);
   crayonia::SharedPreference::reset();

@@ -2,6 +2,8 @@
 // entry, with the native plug-ins registered as the runner registers them.
 #pragma once
 
+#include "app/common/app_config.h"
+#include "scripted_server.h"
 #include "state/app_root.h"
 #include "ui_engine/ui_engine.h"
 
@@ -50,6 +52,10 @@ class AppHarness {
   bool waitUntilReady();
 
  private:
+  // Unless the test points the app at a catalogue of its own, an empty one on this machine, so
+  // no test talks to whatever listens at the configured address.
+  std::unique_ptr<ScriptedServer> emptyCatalogue_;
+  std::unique_ptr<crayonia::AppConfig::ScopedServerRoot> emptyRoot_;
   Gtk::Window window_;
   UiEngineProject* project_ = nullptr;
   UiEngineView* view_ = nullptr;

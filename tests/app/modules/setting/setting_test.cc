@@ -84,7 +84,7 @@ TEST(SettingView, PrivacyPageOpensInTheBrowserOrFailsToTheUncaughtErrorHandler) 
   ASSERT_TRUE(app.waitUntilReady());
   app.root().navigator().toNamed("/setting");
   const std::string address = crayonia::AppConfig::privacyPolicyUrl();
-  EXPECT_EQ(address, std::string(CRAYONIA_SERVER_ROOT) + "privacy-policy");
+  EXPECT_EQ(address, crayonia::AppConfig::serverRoot() + "privacy-policy");
 
   std::vector<std::string> logged;
   devlog::ScopedSink sink(
