@@ -1,36 +1,14 @@
 #include "book_detail_view.h"
 
 #include "app/modules/book_detail/controllers/book_detail_controller.h"
+#include "app/routes/app_pages.h"
 #include "state/app_root.h"
 
 namespace crayonia {
-namespace {
-
-std::shared_ptr<BookDetailController> controller() {
-  return state::find<BookDetailController>();
-}
-
-}  // namespace
 
 BookDetailView::BookDetailView()
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
-      grid_(controller(), controller().get(),
-            {.tiles = CatalogueGridView::Tiles::Pictures,
-             .bookRoute = "",
-             .columns = 4,
-             .margin = 0,
-             .footerGap = 0,
-             .eager = false}) {
+    : BookScreen(state::find<BookDetailController>(), CatalogueGridView::Tiles::Pictures, "") {
   set_name("book-detail-view");
-  titleBar_.addBackButton([] { state::AppRoot::current().navigator().pop(); });
-  // The title is the book's name, read once when the screen is built.
-  const auto& arguments = state::AppRoot::current().navigator().arguments();
-  if (arguments.is_object() && arguments.value("book_title", nlohmann::json()).is_string()) {
-    titleBar_.title().set_text(arguments["book_title"].get<std::string>());
-  }
-  pack_start(titleBar_, Gtk::PACK_SHRINK);
-  pack_start(grid_, Gtk::PACK_EXPAND_WIDGET);
-  show_all();
 }
 
 }  // namespace crayonia

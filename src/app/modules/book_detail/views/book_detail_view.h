@@ -1,19 +1,12 @@
 #pragma once
 
-#include "app/modules/widgets/catalogue_grid_view.h"
-#include "widgets/title_bar.h"
-
-#include <gtkmm/box.h>
+#include "app/modules/widgets/book_screen.h"
 
 namespace crayonia {
 
-class BookDetailView : public Gtk::Box {
+class BookDetailView : public BookScreen {
  public:
   BookDetailView();
-
- private:
-  widgets::TitleBar titleBar_{widgets::TitleBar::Title::Centred};
-  CatalogueGridView grid_;
 };
 
 }  // namespace crayonia

@@ -1,6 +1,7 @@
 #include "coloring_book_view.h"
 
 #include "app/modules/coloring_book/controllers/coloring_book_controller.h"
+#include "app/routes/app_pages.h"
 #include "state/app_root.h"
 
 namespace crayonia {
@@ -16,7 +17,7 @@ ColoringBookView::ColoringBookView()
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       grid_(controller(), nullptr,
             {.tiles = CatalogueGridView::Tiles::Books,
-             .bookRoute = "/coloring-book-detail",
+             .bookRoute = AppPages::kColoringBookDetail,
              .columns = 4,
              .margin = 0,
              .footerGap = 0,

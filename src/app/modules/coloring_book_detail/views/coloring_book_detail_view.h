@@ -1,19 +1,12 @@
 #pragma once
 
-#include "app/modules/widgets/catalogue_grid_view.h"
-#include "widgets/title_bar.h"
-
-#include <gtkmm/box.h>
+#include "app/modules/widgets/book_screen.h"
 
 namespace crayonia {
 
-class ColoringBookDetailView : public Gtk::Box {
+class ColoringBookDetailView : public BookScreen {
  public:
   ColoringBookDetailView();
-
- private:
-  widgets::TitleBar titleBar_{widgets::TitleBar::Title::Centred};
-  CatalogueGridView grid_;
 };
 
 }  // namespace crayonia
