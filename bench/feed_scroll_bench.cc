@@ -5,6 +5,7 @@
 #include "app/modules/widgets/catalogue_grid_view.h"
 #include "app_harness.h"
 #include "main_loop.h"
+#include "pictures.h"
 #include "scripted_server.h"
 #include "temp_home.h"
 #include "widgets.h"
@@ -42,12 +43,7 @@ std::string preview() {
   cr->set_source_rgb(0.9, 0.5, 0.2);
   cr->arc(80, 100, 60, 0, 6.3);
   cr->fill();
-  std::string bytes;
-  surface->write_to_png_stream([&bytes](const unsigned char* data, unsigned int length) {
-    bytes.append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-  });
-  return bytes;
+  return testing_support::pngOf(surface);
 }
 
 void serveFeed(ScriptedServer& server, std::size_t total) {

@@ -2,6 +2,7 @@
 
 #include "async/spawn.h"
 #include "main_loop.h"
+#include "pictures.h"
 #include "temp_home.h"
 
 #include <cairomm/context.h>
@@ -27,12 +28,7 @@ std::string pngBytes(int width, int height, unsigned left, unsigned right) {
   setColour(cr, right);
   cr->rectangle(width / 2, 0, width - width / 2, height);
   cr->fill();
-  std::string bytes;
-  surface->write_to_png_stream([&bytes](const unsigned char* data, unsigned int length) {
-    bytes.append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-  });
-  return bytes;
+  return testing_support::pngOf(surface);
 }
 
 unsigned pixelAt(const Glib::RefPtr<Gdk::Pixbuf>& picture, int x, int y) {

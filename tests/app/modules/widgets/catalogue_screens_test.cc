@@ -10,6 +10,7 @@
 #include "app_harness.h"
 #include "crayonia_config.h"
 #include "main_loop.h"
+#include "pictures.h"
 #include "prefs/preference_store.h"
 #include "scripted_server.h"
 #include "widgets.h"
@@ -50,12 +51,7 @@ class CatalogueScreensTest : public ::testing::Test {
   static std::string pngBytes() {
     auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 40, 30);
     Cairo::Context::create(surface)->paint();
-    std::string bytes;
-    surface->write_to_png_stream([&bytes](const unsigned char* data, unsigned int length) {
-      bytes.append(reinterpret_cast<const char*>(data), length);
-      return CAIRO_STATUS_SUCCESS;
-    });
-    return bytes;
+    return testing_support::pngOf(surface);
   }
 
   void start() { app = std::make_unique<AppHarness>(); }

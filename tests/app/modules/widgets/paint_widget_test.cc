@@ -4,6 +4,7 @@
 #include "app/modules/widgets/colour_dialog.h"
 #include "app_harness.h"
 #include "main_loop.h"
+#include "pictures.h"
 #include "scripted_server.h"
 #include "widgets.h"
 
@@ -27,12 +28,7 @@ std::string png(int width, int height,
                 const std::function<void(const Cairo::RefPtr<Cairo::Context>&)>& draw) {
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
   draw(Cairo::Context::create(surface));
-  std::string bytes;
-  surface->write_to_png_stream([&bytes](const unsigned char* data, unsigned int length) {
-    bytes.append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-  });
-  return bytes;
+  return testing_support::pngOf(surface);
 }
 
 // Line art of 300x300: a black frame line across the middle, transparent elsewhere.
