@@ -57,6 +57,10 @@ void Process::kill() {
   g_subprocess_force_exit(process_);
 }
 
+void Process::signal(int number) {
+  g_subprocess_send_signal(process_, number);
+}
+
 std::string commandOutput(const std::vector<std::string>& argv) {
   std::vector<gchar*> words;
   for (const std::string& word : argv) words.push_back(const_cast<gchar*>(word.c_str()));

@@ -25,6 +25,8 @@ class Process {
   int exitStatus() const;
   const std::string& errorOutput() const { return errorOutput_; }
   void kill();
+  // Sends `number` (SIGTERM, SIGINT...) for the process to handle as it will.
+  void signal(int number);
 
  private:
   GSubprocess* process_ = nullptr;
