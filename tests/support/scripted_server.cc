@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace testing_support {
 namespace {
@@ -32,7 +33,15 @@ ScriptedServer::ScriptedServer() : server_(SOUP_SERVER(g_object_new(SOUP_TYPE_SE
   root_ = "http://127.0.0.1:" + std::to_string(port) + "/";
 }
 
+void ScriptedServer::releaseHeld() {
+  for (SoupServerMessage* message : std::exchange(held_, {})) {
+    soup_server_message_unpause(message);
+    g_object_unref(message);
+  }
+}
+
 ScriptedServer::~ScriptedServer() {
+  releaseHeld();
   g_signal_handlers_disconnect_by_data(server_, this);
   soup_server_disconnect(server_);
   g_object_unref(server_);
@@ -91,7 +100,10 @@ void ScriptedServer::handle(SoupServer*, SoupServerMessage* message, const char*
     soup_server_message_set_response(message, response.contentType.c_str(), SOUP_MEMORY_COPY,
                                      response.body.data(), response.body.size());
   }
-  if (response.delay.count() > 0) {
+  if (response.held) {
+    soup_server_message_pause(message);
+    self->held_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(message)));
+  } else if (response.delay.count() > 0) {
     soup_server_message_pause(message);
     g_object_ref(message);
     g_timeout_add_full(

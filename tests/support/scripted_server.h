@@ -27,6 +27,7 @@ class ScriptedServer {
     std::string body;
     std::string contentType = "application/json";
     std::chrono::milliseconds delay{0};  // the answer is held back this long
+    bool held = false;                   // the answer waits for releaseHeld()
   };
 
   using Script = std::function<Response(const Request&)>;
@@ -43,6 +44,9 @@ class ScriptedServer {
   void respond(const std::string& path, Response response);
   // Requests for which no fixed response is set go to `script`; without one, 404.
   void setScript(Script script) { script_ = std::move(script); }
+
+  // Sends every answer that waits for it.
+  void releaseHeld();
 
   const std::vector<Request>& requests() const { return requests_; }
   void clearRequests() { requests_.clear(); }
@@ -65,6 +69,7 @@ class ScriptedServer {
   Script script_;
   std::vector<Request> requests_;
   std::size_t inProgress_ = 0;
+  std::vector<SoupServerMessage*> held_;  // strong references
   std::size_t mostInProgress_ = 0;
 };
 

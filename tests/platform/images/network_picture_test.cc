@@ -71,7 +71,9 @@ TEST_F(NetworkPictureTest, ShowsASpinnerThenThePictureInItsLayout) {
        {{25, 50, kRed}, {75, 50, kBlue}, {50, 10, kTransparent}, {50, 90, kTransparent}}},
       {Layout::Cover, 200, {{10, 10, kRed}, {90, 90, kBlue}, {40, 5, kRed}, {60, 95, kBlue}}},
   };
-  server_.respond("/wide.png", png(pngBytes(200, 100), 300ms));
+  ScriptedServer::Response slow = png(pngBytes(200, 100));
+  slow.held = true;
+  server_.respond("/wide.png", slow);
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.layout));
     auto loader = makeLoader();  // its own caches, so each layout waits for the server
@@ -90,6 +92,8 @@ TEST_F(NetworkPictureTest, ShowsASpinnerThenThePictureInItsLayout) {
     EXPECT_GT(countPixels(loading, [](unsigned p) { return p != kTransparent; }), 0);
     EXPECT_EQ(countPixels(loading, opaqueRedOrBlue), 0);
 
+    ASSERT_TRUE(runUntil([&] { return server_.inProgress() == 1; }));
+    server_.releaseHeld();
     ASSERT_TRUE(runUntil([&] { return picture.state() == NetworkPicture::State::Shown; }));
     EXPECT_EQ(loadedSignals, 1);
     EXPECT_EQ(picture.picture()->get_width(), c.decodedWidth);
@@ -191,7 +195,9 @@ TEST_F(NetworkPictureTest, FetchesOnlyOnceMapped) {
 
 TEST_F(NetworkPictureTest, HiddenPicturesWaitBehindThoseInView) {
   server_.setScript([](const ScriptedServer::Request&) { return png(pngBytes(20, 20)); });
-  server_.respond("/blocker.png", png(pngBytes(20, 20), 500ms));
+  ScriptedServer::Response blocking = png(pngBytes(20, 20));
+  blocking.held = true;
+  server_.respond("/blocker.png", blocking);
   auto loader = makeLoader(1);
   // Holds the only slot while the pictures line up behind it.
   images::PictureTicket blocker =
@@ -218,6 +224,7 @@ TEST_F(NetworkPictureTest, HiddenPicturesWaitBehindThoseInView) {
   first.hide();
   ASSERT_EQ(server_.requests().size(), 1u);
 
+  server_.releaseHeld();
   ASSERT_TRUE(runUntil([&] { return loader->idle(); }));
   ASSERT_EQ(server_.requests().size(), 3u);
   EXPECT_EQ(server_.requests()[1].path, "/second.png");

@@ -301,7 +301,9 @@ TEST(PictureLoader, IdenticalRequestsShareOneFetch) {
 TEST(PictureLoader, PicturesInViewAreFetchedFirstAndUnwantedOnesNotAtAll) {
   ScriptedServer server;
   server.setScript([](const ScriptedServer::Request&) { return png(pngBytes(8, 8)); });
-  server.respond("/blocker.png", png(pngBytes(8, 8), 500ms));
+  ScriptedServer::Response blocking = png(pngBytes(8, 8));
+  blocking.held = true;
+  server.respond("/blocker.png", blocking);
   auto loader = makeLoader(1);
 
   std::vector<std::string> delivered;
@@ -329,6 +331,7 @@ TEST(PictureLoader, PicturesInViewAreFetchedFirstAndUnwantedOnesNotAtAll) {
   // All of that happened while the blocker was still on the wire.
   ASSERT_EQ(server.requests().size(), 1u);
 
+  server.releaseHeld();
   ASSERT_TRUE(runUntil([&] { return loader->idle(); }));
   std::vector<std::string> order;
   for (const auto& r : server.requests()) order.push_back(r.path);
