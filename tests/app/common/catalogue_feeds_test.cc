@@ -340,7 +340,7 @@ TEST_F(CatalogueFeedsTest, ABookShowsItsBooksOrElseItsPicturesAndPagesTheSameWay
 
 TEST_F(CatalogueFeedsTest, ALateAnswerUpdatesOnlyTheRemovedController) {
   server.respond("/api/v1/coloring_images", {200, feedPage(1, 1)});
-  server.respond("/api/v1/coloring_books/9", {200, feedPage(1, 1), "application/json", 200ms});
+  server.respond("/api/v1/coloring_books/9", {.status = 200, .body = feedPage(1, 1), .held = true});
   start();
   auto& navigator = app->root().navigator();
   navigator.toNamed("/book-detail", {{"book_id", 9}, {"book_title", "Slow"}});
@@ -350,6 +350,7 @@ TEST_F(CatalogueFeedsTest, ALateAnswerUpdatesOnlyTheRemovedController) {
   EXPECT_FALSE(app->root().locator().isRegistered<BookDetailController>());
   ASSERT_FALSE(removed.expired()) << "its request keeps it";
   auto kept = removed.lock();
+  server.releaseHeld();
   ASSERT_TRUE(runUntil([&] { return !kept->isLoading.get(); }));
   EXPECT_EQ(kept->images.size(), 2u);
 

@@ -76,7 +76,9 @@ class CatalogueScreensTest : public ::testing::Test {
 };
 
 TEST_F(CatalogueScreensTest, PlaceholderHasTwoColumnsOnAPhoneSizedWindowAndThreeOtherwise) {
-  server.respond("/api/v1/coloring_images", {200, page(json::array()), "application/json", 5s});
+  // The first pages never come while the test looks at the placeholders.
+  server.respond("/api/v1/coloring_images",
+                 {.status = 200, .body = page(json::array()), .held = true});
   for (auto [width, columns] : {std::pair{599, 2}, std::pair{600, 3}}) {
     start();
     app->window().resize(width, 900);
@@ -250,8 +252,8 @@ TEST_F(SearchScreenTest, EveryChangeOfTheTextClearsTheListAndSearchesAnew) {
 TEST_F(SearchScreenTest, AnEarlierSearchNeverReachesTheListOfALaterOne) {
   server.setScript([](const ScriptedServer::Request& request) {
     if (request.query.at("q") == "d") {
-      return ScriptedServer::Response{200, page(json::array({record(1, "", "x")})),
-                                      "application/json", 300ms};
+      return ScriptedServer::Response{
+          .status = 200, .body = page(json::array({record(1, "", "x")})), .held = true};
     }
     return ScriptedServer::Response{200, page({record(2, "", "x"), record(3, "", "x")})};
   });
@@ -261,6 +263,7 @@ TEST_F(SearchScreenTest, AnEarlierSearchNeverReachesTheListOfALaterOne) {
   ASSERT_TRUE(runUntil([&] { return controller->images.size() == 2; }));
   EXPECT_FALSE(controller->isLoading.get()) << "the later search ended the loading";
   ASSERT_TRUE(runUntil([&] { return queries().size() == 2; }));
+  server.releaseHeld();  // the earlier search's answer comes last
   ASSERT_TRUE(runUntil([&] { return server.inProgress() == 0; }));
   testing_support::drainPending();
   EXPECT_EQ(controller->images.size(), 2u);
