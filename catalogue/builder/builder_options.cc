@@ -1,5 +1,7 @@
 #include "builder_options.h"
 
+#include "command_line.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -8,24 +10,11 @@
 #include <thread>
 
 namespace crayonia::catalogue {
-namespace {
-
-struct ContextDeleter {
-  void operator()(GOptionContext* context) const { g_option_context_free(context); }
-};
-
-// Owns what GOption hands back.
-struct Text {
-  gchar* value = nullptr;
-  ~Text() { g_free(value); }
-};
-
-}  // namespace
 
 std::optional<BuildOptions> parseBuildOptions(int argc, char** argv) {
   BuildOptions defaults;
-  Text source;
-  Text out;
+  OptionText source;
+  OptionText out;
   gint perBook = static_cast<gint>(defaults.perBook);
   gint limit = static_cast<gint>(defaults.limit);
   gint minPerBook = static_cast<gint>(defaults.minPerBook);
@@ -43,7 +32,7 @@ std::optional<BuildOptions> parseBuildOptions(int argc, char** argv) {
       {"list-dropped", 0, 0, G_OPTION_ARG_NONE, &listDropped, "Name every file left out, and why",
        nullptr},
       {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr}};
-  std::unique_ptr<GOptionContext, ContextDeleter> context(
+  OptionContext context(
       g_option_context_new("- make a catalogue of colouring pages from clip art"));
   g_option_context_add_main_entries(context.get(), entries, nullptr);
   GError* error = nullptr;

@@ -1,27 +1,13 @@
 #include "server_options.h"
 
+#include "command_line.h"
+
 #include <glib.h>
 
 #include <cstdio>
 #include <memory>
 
 namespace crayonia::catalogue {
-namespace {
-
-struct ContextDeleter {
-  void operator()(GOptionContext* context) const { g_option_context_free(context); }
-};
-
-// Owns what GOption hands back.
-struct Text {
-  gchar* value = nullptr;
-  ~Text() { g_free(value); }
-  std::optional<std::string> get() const {
-    return value ? std::optional<std::string>(value) : std::nullopt;
-  }
-};
-
-}  // namespace
 
 std::string defaultRoot(const std::string& host, int port) {
   const bool ipv6 = host.find(':') != std::string::npos;
@@ -29,9 +15,9 @@ std::string defaultRoot(const std::string& host, int port) {
 }
 
 std::optional<ServerOptions> parseServerOptions(int argc, char** argv) {
-  Text catalogue;
-  Text host;
-  Text root;
+  OptionText catalogue;
+  OptionText host;
+  OptionText root;
   gint port = 8765;
   gint pageSize = 24;
   const GOptionEntry entries[] = {
@@ -43,7 +29,7 @@ std::optional<ServerOptions> parseServerOptions(int argc, char** argv) {
       {"root", 0, 0, G_OPTION_ARG_STRING, &root.value,
        "Public address written into records (http://HOST:PORT/)", "URL"},
       {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr}};
-  std::unique_ptr<GOptionContext, ContextDeleter> context(
+  OptionContext context(
       g_option_context_new("- answer the app's catalogue requests from a built catalogue"));
   g_option_context_add_main_entries(context.get(), entries, nullptr);
   GError* error = nullptr;
