@@ -134,6 +134,19 @@ ordered_json indexToJson(const CatalogueIndex& index) {
           {"pictures", std::move(pictures)}};
 }
 
+namespace {
+
+// What pictures and books both carry.
+template <typename Entry>
+void readNamesAndDates(const json& element, const std::string& where, Entry& entry) {
+  entry.name = text(element, "name", where);
+  entry.nameVi = text(element, "name_vi", where);
+  entry.createdAt = isoDate(element, "created_at", where);
+  entry.updatedAt = isoDate(element, "updated_at", where);
+}
+
+}  // namespace
+
 CatalogueIndex indexFromJson(const json& root) {
   if (!root.is_object()) throw IndexError("the index is not an object");
   if (text(root, "format", "the index") != kIndexFormat) {
@@ -149,10 +162,7 @@ CatalogueIndex indexFromJson(const json& root) {
     Picture picture;
     picture.id = integer(element, "id", "a picture");
     const std::string where = "picture " + std::to_string(picture.id);
-    picture.name = text(element, "name", where);
-    picture.nameVi = text(element, "name_vi", where);
-    picture.createdAt = isoDate(element, "created_at", where);
-    picture.updatedAt = isoDate(element, "updated_at", where);
+    readNamesAndDates(element, where, picture);
     picture.popularity = integer(element, "popularity", where);
     picture.source = text(element, "source", where);
     index.pictures.push_back(std::move(picture));
@@ -162,10 +172,7 @@ CatalogueIndex indexFromJson(const json& root) {
     Book book;
     book.id = integer(element, "id", "a book");
     const std::string where = "book " + std::to_string(book.id);
-    book.name = text(element, "name", where);
-    book.nameVi = text(element, "name_vi", where);
-    book.createdAt = isoDate(element, "created_at", where);
-    book.updatedAt = isoDate(element, "updated_at", where);
+    readNamesAndDates(element, where, book);
     book.cover = integer(element, "cover", where);
     book.books = idList(element, "books", where);
     book.pictures = idList(element, "pictures", where);

@@ -50,12 +50,7 @@ Navigator::~Navigator() {
     routes_.pop_back();
     if (removed_) removed_(retired_.back()->id);
   }
-  for (auto& route : retired_) {
-    route->window.reset();
-    route->content.reset();
-    route->barrier.reset();
-  }
-  retired_.clear();
+  releaseRetired();
 }
 
 void Navigator::setRoutes(std::vector<RouteEntry> routes) {
@@ -238,6 +233,11 @@ void Navigator::remove(std::size_t index) {
 
 void Navigator::dropRetired() {
   if (pages_.get_transition_running()) return;  // the end of the slide drops them
+  releaseRetired();
+}
+
+// A dialog's window and content go before the layer that holds them.
+void Navigator::releaseRetired() {
   for (auto& route : retired_) {
     route->window.reset();
     route->content.reset();

@@ -77,6 +77,7 @@ class Navigator : public Gtk::Overlay {
   void removeById(RouteId id);
   void focusTop();
   void dropRetired();
+  void releaseRetired();
 
   std::function<void(RouteId)> removed_;
   std::vector<RouteEntry> entries_;

@@ -6,23 +6,31 @@
 namespace state {
 namespace {
 
-const Glib::Quark& providerKey() {
+const Glib::Quark& styleKey() {
   static const Glib::Quark key("state-widget-css");
   return key;
 }
 
+// A widget's own style sheet, and the text it was loaded from.
+struct WidgetStyle {
+  Glib::RefPtr<Gtk::CssProvider> provider = Gtk::CssProvider::create();
+  std::string css;
+};
+
 }  // namespace
 
 void setWidgetCss(Gtk::Widget& widget, const std::string& css) {
-  auto* provider = static_cast<Gtk::CssProvider*>(widget.get_data(providerKey()));
-  if (!provider) {
-    Glib::RefPtr<Gtk::CssProvider> created = Gtk::CssProvider::create();
-    widget.get_style_context()->add_provider(created, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    provider = created.release();
-    widget.set_data(providerKey(), provider,
-                    [](void* data) { static_cast<Gtk::CssProvider*>(data)->unreference(); });
+  auto* style = static_cast<WidgetStyle*>(widget.get_data(styleKey()));
+  if (!style) {
+    style = new WidgetStyle;
+    widget.get_style_context()->add_provider(style->provider,
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    widget.set_data(styleKey(), style, [](void* data) { delete static_cast<WidgetStyle*>(data); });
   }
-  provider->load_from_data(css);
+  // Parsing a style sheet and restyling the widget is not free; screens set the same one often.
+  if (style->css == css) return;
+  style->css = css;
+  style->provider->load_from_data(css);
 }
 
 std::string cssColor(const Gdk::RGBA& colour) {

@@ -53,9 +53,11 @@ void LazyGrid::setCount(std::size_t count) {
   layoutTiles();
 }
 
+// A page of items arrives one item at a time; the tiles are laid out once for all of them,
+// before the next frame.
 void LazyGrid::append(std::size_t added) {
   count_ += added;
-  layoutTiles();
+  scheduleLayout();
 }
 
 void LazyGrid::setColumns(int columns) {

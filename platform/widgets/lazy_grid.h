@@ -38,7 +38,7 @@ class LazyGrid : public Gtk::ScrolledWindow {
 
   // The number of items; tiles in view are bound again.
   void setCount(std::size_t count);
-  // Items appended at the end: only new tiles are bound.
+  // Items appended at the end: only new tiles are bound, before the next frame.
   void append(std::size_t added);
   std::size_t count() const { return count_; }
   void setColumns(int columns);

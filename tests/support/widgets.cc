@@ -40,6 +40,24 @@ GdkWindow* windowAt(GdkWindow* window, double& x, double& y) {
   return window;
 }
 
+// Where a pointer event at (x, y) of `widget` goes: the deepest GDK window there, and the
+// point in its coordinates.
+struct Target {
+  GdkWindow* window;
+  double x;
+  double y;
+};
+
+Target targetAt(Gtk::Widget& widget, double x, double y) {
+  Gtk::Widget* top = widget.get_toplevel();
+  int tx = 0;
+  int ty = 0;
+  widget.translate_coordinates(*top, static_cast<int>(x), static_cast<int>(y), tx, ty);
+  Target target{nullptr, double(tx), double(ty)};
+  target.window = windowAt(top->get_window()->gobj(), target.x, target.y);
+  return target;
+}
+
 // Each click a second after the one before, so two clicks never make a double click.
 guint32 nextClickTime() {
   static guint32 time = 1000;
@@ -108,37 +126,25 @@ void drag(Gtk::Widget& widget, const std::vector<std::pair<double, double>>& poi
 
 void click(Gtk::Widget& widget, double x, double y) {
   drainPending();  // lets the previous click's double-click timer run out
-  Gtk::Widget* top = widget.get_toplevel();
-  int tx = 0;
-  int ty = 0;
-  widget.translate_coordinates(*top, static_cast<int>(x), static_cast<int>(y), tx, ty);
-  double wx = tx;
-  double wy = ty;
-  GdkWindow* target = windowAt(top->get_window()->gobj(), wx, wy);
+  const Target target = targetAt(widget, x, y);
   const guint32 time = nextClickTime();
-  sendButton(GDK_BUTTON_PRESS, target, wx, wy, time);
-  sendButton(GDK_BUTTON_RELEASE, target, wx, wy, time + 50);
+  sendButton(GDK_BUTTON_PRESS, target.window, target.x, target.y, time);
+  sendButton(GDK_BUTTON_RELEASE, target.window, target.x, target.y, time + 50);
 }
 
 void scroll(Gtk::Widget& widget, double dx, double dy, bool stop) {
-  Gtk::Widget* top = widget.get_toplevel();
-  int tx = 0;
-  int ty = 0;
-  widget.translate_coordinates(*top, widget.get_allocated_width() / 2,
-                               widget.get_allocated_height() / 2, tx, ty);
-  double wx = tx;
-  double wy = ty;
-  GdkWindow* target = windowAt(top->get_window()->gobj(), wx, wy);
+  const Target target =
+      targetAt(widget, widget.get_allocated_width() / 2, widget.get_allocated_height() / 2);
   GdkEvent* event = gdk_event_new(GDK_SCROLL);
-  event->scroll.window = GDK_WINDOW(g_object_ref(target));
+  event->scroll.window = GDK_WINDOW(g_object_ref(target.window));
   event->scroll.direction = GDK_SCROLL_SMOOTH;
-  event->scroll.x = wx;
-  event->scroll.y = wy;
+  event->scroll.x = target.x;
+  event->scroll.y = target.y;
   event->scroll.delta_x = dx;
   event->scroll.delta_y = dy;
   event->scroll.is_stop = stop;
   event->scroll.time = GDK_CURRENT_TIME;
-  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(target));
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(target.window));
   gdk_event_set_device(event, gdk_seat_get_pointer(seat));
   gtk_main_do_event(event);
   gdk_event_free(event);

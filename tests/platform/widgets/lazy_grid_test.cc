@@ -86,6 +86,7 @@ TEST_F(LazyGridTest, AppendingBindsOnlyTheNewTilesAndTheFooterSitsBelow) {
   testing_support::drainPending();
   Gtk::Widget* first = grid.tileFor(0);
   grid.append(6);
+  testing_support::drainPending();
   EXPECT_EQ(grid.tileFor(0), first);
   EXPECT_EQ(shown(11), "11");
 

@@ -1,6 +1,6 @@
 #include "book_tile_widget.h"
 
-#include "binding/engine_binding.h"
+#include "app/helper/asset_helper.h"
 #include "state/app_root.h"
 
 #include <gtkmm/stylecontext.h>
@@ -10,15 +10,8 @@ namespace {
 
 // The built-in cover, decoded once at a size that is sharp in any tile.
 Glib::RefPtr<Gdk::Pixbuf> defaultCover() {
-  static Glib::RefPtr<Gdk::Pixbuf> picture = [] {
-    try {
-      return Gdk::Pixbuf::create_from_file(
-          platform::EngineBinding::host().dataPath("assets/images/default_image.png"), 512, 512,
-          true);
-    } catch (const Glib::Error&) {
-      return Glib::RefPtr<Gdk::Pixbuf>();
-    }
-  }();
+  static const Glib::RefPtr<Gdk::Pixbuf> picture =
+      AssetHelper::picture("assets/images/default_image.png", 512);
   return picture;
 }
 

@@ -1,9 +1,9 @@
 #include "paint_widget.h"
 
 #include "app/common/app_config.h"
+#include "app/helper/asset_helper.h"
 #include "app/modules/widgets/colour_dialog.h"
 #include "async/spawn.h"
-#include "binding/engine_binding.h"
 #include "state/app_root.h"
 #include "state/translated.h"
 #include "state/widget_style.h"
@@ -22,6 +22,12 @@ Gdk::RGBA toRgba(std::uint32_t argb) {
   colour.set_rgba(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
                   (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
   return colour;
+}
+
+std::uint32_t toArgb(const Gdk::RGBA& colour) {
+  auto channel = [](double value) { return std::uint32_t(std::lround(value * 255)); };
+  return channel(colour.get_alpha()) << 24 | channel(colour.get_red()) << 16 |
+         channel(colour.get_green()) << 8 | channel(colour.get_blue());
 }
 
 }  // namespace
@@ -83,7 +89,10 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   buildToolRow();
   pack_start(toolRow_, Gtk::PACK_SHRINK);
 
-  controller_.signalChanged().connect([this](widgets::CanvasChange) { rebuild(); });
+  // A stroke growing point by point changes nothing the tools show.
+  controller_.signalChanged().connect([this](widgets::CanvasChange change) {
+    if (change != widgets::CanvasChange::StrokeExtended) rebuild();
+  });
   // The back control shows only while a screen lies beneath this one.
   auto& navigator = state::AppRoot::current().navigator();
   navigator.signalChanged().connect(
@@ -154,6 +163,9 @@ void PaintWidget::buildToolRow() {
   eraserIcon_.set_from_icon_name("crayonia-eraser-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
   brushIcon_.set_from_icon_name("crayonia-brush-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
   for (Gtk::Image* icon : {&undoIcon_, &redoIcon_, &brushIcon_}) icon->set_pixel_size(24);
+  for (Gtk::Image* icon : {&undoIcon_, &redoIcon_}) {
+    state::setWidgetCss(*icon, std::string("* { color: ") + kGrey + "; }");
+  }
 
   auto& undo = addTool("undo-button", "Undo");
   undo.set_image(undoIcon_);
@@ -175,15 +187,10 @@ void PaintWidget::buildToolRow() {
   }
 
   // The colour button's picture, sharp at the screen's scale.
-  const int scale = std::max(1, get_scale_factor());
-  try {
-    auto picture = Gdk::Pixbuf::create_from_file(
-        platform::EngineBinding::host().dataPath("assets/images/colour_picker_icon.png"),
-        24 * scale, 24 * scale, true);
-    const Cairo::RefPtr<Cairo::Surface> surface(new Cairo::Surface(
-        gdk_cairo_surface_create_from_pixbuf(picture->gobj(), scale, nullptr), true));
-    colourIcon_.set(surface);
-  } catch (const Glib::Error&) {
+  if (auto picture = AssetHelper::sharpPicture("assets/images/colour_picker_icon.png", 24,
+                                               get_scale_factor())) {
+    colourIcon_.set(picture);
+  } else {
     colourIcon_.set_from_icon_name("applications-graphics-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
   }
 }
@@ -201,9 +208,6 @@ void PaintWidget::rebuild() {
                                       ? state::cssColor(toRgba(controller_.colour()))
                                       : std::string(kGrey);
   state::setWidgetCss(brushIcon_, "* { color: " + brushColour + "; }");
-  for (Gtk::Image* icon : {&undoIcon_, &redoIcon_}) {
-    state::setWidgetCss(*icon, std::string("* { color: ") + kGrey + "; }");
-  }
   strokePanel_.set_visible(mode != widgets::DrawingMode::None);
   if (strokePanel_.width() != controller_.strokeWidth()) {
     strokePanel_.setWidth(controller_.strokeWidth());
@@ -239,13 +243,7 @@ void PaintWidget::colorPickerDialog() {
   state::AppRoot::current().navigator().showDialog([this] {
     auto dialog = std::make_unique<ColourDialog>(toRgba(controller_.colour()));
     dialog->onColour = sigc::track_obj(
-        [this](const Gdk::RGBA& colour) {
-          controller_.setColour((std::uint32_t(std::lround(colour.get_alpha() * 255)) << 24) |
-                                (std::uint32_t(std::lround(colour.get_red() * 255)) << 16) |
-                                (std::uint32_t(std::lround(colour.get_green() * 255)) << 8) |
-                                std::uint32_t(std::lround(colour.get_blue() * 255)));
-        },
-        *this);
+        [this](const Gdk::RGBA& colour) { controller_.setColour(toArgb(colour)); }, *this);
     dialog->onClose = sigc::track_obj(
         [this] {
           toggleFreeStyleDraw();

@@ -1,7 +1,7 @@
 #include "about_box.h"
 
 #include "app/common/app_config.h"
-#include "binding/engine_binding.h"
+#include "app/helper/asset_helper.h"
 #include "state/app_root.h"
 #include "state/translated.h"
 
@@ -24,14 +24,7 @@ constexpr const char* kComponents =
     "SQLite: public domain\n"
     "JSON for Modern C++ (nlohmann/json): MIT License";
 
-Glib::RefPtr<Gdk::Pixbuf> logo(int pixels) {
-  try {
-    return Gdk::Pixbuf::create_from_file(
-        platform::EngineBinding::host().dataPath("assets/images/logo_1.png"), pixels, pixels, true);
-  } catch (const Glib::Error&) {
-    return {};  // the box is still worth showing without its logo
-  }
-}
+constexpr const char* kLogo = "assets/images/logo_1.png";
 
 // The box shows its logo at the pixbuf's size in logical pixels, which is blurred on a HiDPI
 // screen; there the logo's image gets a surface with as many pixels as the screen has.
@@ -39,17 +32,14 @@ void sharpenLogo(Gtk::AboutDialog& box) {
   const int scale = box.get_scale_factor();
   Glib::RefPtr<Gdk::Pixbuf> shown = box.get_logo();
   if (scale < 2 || !shown) return;
-  Glib::RefPtr<Gdk::Pixbuf> sharp = logo(kLogoSize * scale);
+  Cairo::RefPtr<Cairo::Surface> sharp = AssetHelper::sharpPicture(kLogo, kLogoSize, scale);
   if (!sharp) return;
   std::vector<GtkWidget*> pending = {GTK_WIDGET(box.gobj())};
   while (!pending.empty()) {
     GtkWidget* current = pending.back();
     pending.pop_back();
     if (GTK_IS_IMAGE(current) && gtk_image_get_pixbuf(GTK_IMAGE(current)) == shown->gobj()) {
-      cairo_surface_t* surface =
-          gdk_cairo_surface_create_from_pixbuf(sharp->gobj(), scale, nullptr);
-      gtk_image_set_from_surface(GTK_IMAGE(current), surface);
-      cairo_surface_destroy(surface);
+      gtk_image_set_from_surface(GTK_IMAGE(current), sharp->cobj());
       return;
     }
     if (GTK_IS_CONTAINER(current)) {
@@ -72,7 +62,8 @@ std::string AboutBox::legalLine(int year) {
 std::unique_ptr<Gtk::AboutDialog> AboutBox::build(const std::string& version, int year) {
   auto box = std::make_unique<Gtk::AboutDialog>();
   box->set_name("about-box");
-  box->set_logo(logo(kLogoSize));
+  // The box is still worth showing without its logo.
+  box->set_logo(AssetHelper::picture(kLogo, kLogoSize));
   box->signal_realize().connect([raw = box.get()] { sharpenLogo(*raw); });
   box->set_program_name(state::tr("appTitle"));
   box->set_version(version);
