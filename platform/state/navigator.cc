@@ -175,10 +175,9 @@ void Navigator::showDialogWidget(Route& route, const DialogOptions& options) {
   barrier.set_name("dialog-barrier");
   barrier.set_visible_window(true);
   barrier.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
-  setWidgetCss(barrier,
-               "* { background-color: " +
-                   cssColor(Gdk::RGBA("rgba(0,0,0," + std::to_string(options.dimOpacity) + ")")) +
-                   "; }");
+  Gdk::RGBA dim;
+  dim.set_rgba(0, 0, 0, options.dimOpacity);
+  setWidgetCss(barrier, "* { background-color: " + cssColor(dim) + "; }");
   if (Gtk::Widget* content = route.content.get()) {
     content->set_halign(Gtk::ALIGN_CENTER);
     content->set_valign(Gtk::ALIGN_CENTER);

@@ -1,5 +1,7 @@
 #include "state/widget_style.h"
 
+#include "theme/colour.h"
+
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 
@@ -34,10 +36,7 @@ void setWidgetCss(Gtk::Widget& widget, const std::string& css) {
 }
 
 std::string cssColor(const Gdk::RGBA& colour) {
-  return "rgba(" + std::to_string(int(colour.get_red() * 255 + 0.5)) + "," +
-         std::to_string(int(colour.get_green() * 255 + 0.5)) + "," +
-         std::to_string(int(colour.get_blue() * 255 + 0.5)) + "," +
-         std::to_string(colour.get_alpha()) + ")";
+  return theme::toCss(theme::fromGdk(colour));
 }
 
 }  // namespace state

@@ -10,7 +10,7 @@ namespace state {
 // `css` applies to this widget only (its rules are written for `*` or a class of it).
 void setWidgetCss(Gtk::Widget& widget, const std::string& css);
 
-// "rgba(r,g,b,a)" for CSS.
+// For CSS, whatever the locale: "#rrggbb", or "rgba(r,g,b,a)" when translucent.
 std::string cssColor(const Gdk::RGBA& colour);
 
 }  // namespace state

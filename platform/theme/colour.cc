@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -98,9 +99,11 @@ std::string toHex(const Colour& colour) {
 
 std::string toCss(const Colour& colour) {
   if (colour.alpha == 255) return toHex(colour);
-  char alpha[8];
-  std::snprintf(alpha, sizeof alpha, "%.3f", unit(colour.alpha));
-  std::string trimmed = alpha;
+  // CSS wants a decimal point whatever the user's locale; to_chars never writes a comma.
+  char alpha[16];
+  const auto written =
+      std::to_chars(alpha, alpha + sizeof alpha, unit(colour.alpha), std::chars_format::fixed, 3);
+  std::string trimmed(alpha, written.ptr);
   trimmed.erase(trimmed.find_last_not_of('0') + 1);
   if (trimmed.back() == '.') trimmed.pop_back();
   return "rgba(" + std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +

@@ -1,5 +1,6 @@
 // The main of every test program that needs GTK: a private home, GTK on the virtual
 // display, and no animations, so that what a test waits for is not a transition.
+#include "locale_data.h"
 #include "temp_home.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
   testing_support::useTemporaryHome();
+  testing_support::useVietnameseLocaleData();
   // The tests' private runtime directory has no accessibility bus to talk to.
   setenv("NO_AT_BRIDGE", "1", 1);
   testing::InitGoogleTest(&argc, argv);
