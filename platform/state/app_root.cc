@@ -64,7 +64,7 @@ AppRoot& AppRoot::current() {
 bool AppRoot::back() {
   if (loading_.isShowing() && !loading_.letsInputPass()) return false;
   if (snackBars_.closeCurrent()) return true;
-  return navigator_.pop();
+  return navigator_.back();
 }
 
 // Keys reach the window even when no widget has the focus; the window's own handling (the

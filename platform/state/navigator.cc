@@ -17,6 +17,13 @@ const Glib::Quark& initialFocusKey() {
   return key;
 }
 
+const Glib::Quark& backGuardKey() {
+  static const Glib::Quark key("navigator-back-guard");
+  return key;
+}
+
+using BackGuard = std::function<bool()>;
+
 }  // namespace
 
 struct Navigator::Route {
@@ -118,6 +125,16 @@ bool Navigator::pop() {
   remove(routes_.size() - 1);
   changed_.emit();
   return true;
+}
+
+bool Navigator::back() {
+  if (!routes_.empty() && !routes_.back()->dialog) {
+    Gtk::Widget* top = currentWidget();
+    if (auto* guard = top ? static_cast<BackGuard*>(top->get_data(backGuardKey())) : nullptr) {
+      return (*guard)();
+    }
+  }
+  return pop();
 }
 
 bool Navigator::offAndToNamed(const std::string& path, RouteArguments arguments) {
@@ -247,6 +264,11 @@ void Navigator::releaseRetired() {
 
 void Navigator::setInitialFocus(Gtk::Widget& screen, Gtk::Widget& target) {
   screen.set_data(initialFocusKey(), &target);
+}
+
+void Navigator::setBackGuard(Gtk::Widget& screen, std::function<bool()> guard) {
+  screen.set_data(backGuardKey(), new BackGuard(std::move(guard)),
+                  [](void* data) { delete static_cast<BackGuard*>(data); });
 }
 
 void Navigator::focusTop() {

@@ -38,6 +38,9 @@ class Navigator : public Gtk::Overlay {
   void replace(const ScreenBuilder& builder, std::string name = {});
   // Closes the top route (a dialog or a screen) when a route lies beneath it.
   bool pop();
+  // The user asks to go back: the top screen's back guard decides when it has one, else the
+  // top route closes as by pop().
+  bool back();
   // Closes the top route, whatever lies beneath, and opens `path`.
   bool offAndToNamed(const std::string& path, RouteArguments arguments = nullptr);
   // Opens a modal dialog route showing `builder`'s widget centred over a dim layer.
@@ -58,6 +61,9 @@ class Navigator : public Gtk::Overlay {
   // `target` (inside `screen`) takes the keyboard focus when `screen` is first shown, instead of
   // the first widget that can take it.
   static void setInitialFocus(Gtk::Widget& screen, Gtk::Widget& target);
+  // `guard` runs instead of closing `screen` when the user asks to go back while it is the top
+  // route, whether or not a route lies beneath it; it returns whether it took the request.
+  static void setBackGuard(Gtk::Widget& screen, std::function<bool()> guard);
 
   // Emitted after every change of the stack.
   sigc::signal<void()>& signalChanged() { return changed_; }

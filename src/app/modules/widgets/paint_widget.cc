@@ -3,6 +3,7 @@
 #include "app/common/app_config.h"
 #include "app/helper/asset_helper.h"
 #include "app/modules/widgets/colour_dialog.h"
+#include "app/routes/app_pages.h"
 #include "async/spawn.h"
 #include "state/app_root.h"
 #include "state/translated.h"
@@ -44,8 +45,7 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   set_name("paint-widget");
   set_can_focus(true);
 
-  back_ = &titleBar_.addBackButton([] { state::AppRoot::current().back(); });
-  back_->set_no_show_all(true);
+  titleBar_.addBackButton([] { state::AppRoot::current().back(); });
   titleBar_.addAction("image-x-generic-symbolic", "Render", [this] { renderAndDisplayImage(); })
       .set_name("render-button");
   titleBar_
@@ -93,10 +93,7 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   controller_.signalChanged().connect([this](widgets::CanvasChange change) {
     if (change != widgets::CanvasChange::StrokeExtended) rebuild();
   });
-  // The back control shows only while a screen lies beneath this one.
-  auto& navigator = state::AppRoot::current().navigator();
-  navigator.signalChanged().connect(
-      sigc::track_obj([this, &navigator] { back_->set_visible(navigator.depth() > 1); }, *this));
+  state::Navigator::setBackGuard(*this, [this] { return leave(); });
   state::onLocaleChange(*this, [this] { strokePanel_.label().set_text(state::tr("strokeWidth")); });
   show_all();
   rebuild();
@@ -258,6 +255,13 @@ void PaintWidget::renderAndDisplayImage() {}
 
 async::Task<void> PaintWidget::saveImageToDraft() {
   co_return;
+}
+
+// A picture opened from a tab took the home screen's place; going back from it leads home.
+bool PaintWidget::leave() {
+  auto& navigator = state::AppRoot::current().navigator();
+  if (navigator.depth() > 1) return navigator.pop();
+  return navigator.offAndToNamed(AppPages::kHome);
 }
 
 bool PaintWidget::on_key_press_event(GdkEventKey* event) {

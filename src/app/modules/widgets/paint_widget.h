@@ -53,6 +53,8 @@ class PaintWidget : public Gtk::Box {
   bool on_key_press_event(GdkEventKey* event) override;
 
  private:
+  // The user's request to go back.
+  bool leave();
   void initBackground();
   void loadPicture(const PaintPicture& picture);
   void buildToolRow();
@@ -62,7 +64,6 @@ class PaintWidget : public Gtk::Box {
   const std::int64_t id_;
   widgets::CanvasModel controller_;
   widgets::TitleBar titleBar_;
-  Gtk::Button* back_ = nullptr;
   Gtk::Overlay body_;
   Gtk::EventBox ground_;    // the light-grey body
   Gtk::EventBox backdrop_;  // white, behind the canvas

@@ -40,6 +40,11 @@ std::string lineArt() {
   });
 }
 
+// An empty 50x50 picture to colour over.
+Glib::RefPtr<Gdk::Pixbuf> png50() {
+  return Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50);
+}
+
 struct Pixel {
   int r, g, b;
   bool operator==(const Pixel&) const = default;
@@ -105,8 +110,7 @@ TEST_F(PaintWidgetTest, StrokesGoBeneathTheLinesOfAPictureFromTheCatalogue) {
 }
 
 TEST_F(PaintWidgetTest, ModesFollowTheToolButtons) {
-  PaintWidget& paint =
-      open({.address = {}, .image = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50)});
+  PaintWidget& paint = open({.address = {}, .image = png50()});
   auto& controller = paint.controller();
   auto press = [&](const char* name) { dynamic_cast<Gtk::Button&>(app.onScreen(name)).clicked(); };
   struct Step {
@@ -126,8 +130,7 @@ TEST_F(PaintWidgetTest, ModesFollowTheToolButtons) {
 }
 
 TEST_F(PaintWidgetTest, ToolRowFollowsTheCanvas) {
-  PaintWidget& paint =
-      open({.address = {}, .image = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50)});
+  PaintWidget& paint = open({.address = {}, .image = png50()});
   auto& undo = app.onScreen("undo-button");
   auto& redo = app.onScreen("redo-button");
   EXPECT_FALSE(undo.get_sensitive());
@@ -161,8 +164,7 @@ TEST_F(PaintWidgetTest, ToolRowFollowsTheCanvas) {
 }
 
 TEST_F(PaintWidgetTest, StrokeWidthStartsAtFiveAndSnapsToEvenWidths) {
-  PaintWidget& paint =
-      open({.address = {}, .image = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50)});
+  PaintWidget& paint = open({.address = {}, .image = png50()});
   auto& slider = dynamic_cast<Gtk::Scale&>(app.onScreen("stroke-width-slider"));
   EXPECT_EQ(slider.get_value(), 5.0);
   EXPECT_EQ(slider.get_adjustment()->get_lower(), 2.0);
@@ -180,8 +182,7 @@ TEST_F(PaintWidgetTest, StrokeWidthStartsAtFiveAndSnapsToEvenWidths) {
 }
 
 TEST_F(PaintWidgetTest, ColourDialogClosesToDrawOrKeepsTheModeWhenTappedOutside) {
-  PaintWidget& paint =
-      open({.address = {}, .image = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50)});
+  PaintWidget& paint = open({.address = {}, .image = png50()});
   auto& navigator = app.root().navigator();
 
   // Picked, then dismissed by a tap outside, while the mode is none.
@@ -236,6 +237,40 @@ TEST_F(PaintWidgetTest, APictureThatFailsToLoadShowsItsErrorMarkAndDrawingStillW
   ASSERT_TRUE(runUntil([&] { return paint.canvas().get_allocated_width() > 100; }));
   testing_support::drag(paint.canvas(), {{30, 30}, {60, 60}});
   EXPECT_TRUE(paint.controller().changed());
+}
+
+// Every way back leaves the paint screen: to the screen beneath it, or home when it took the
+// home screen's place.
+TEST_F(PaintWidgetTest, EveryWayBackLeavesThePaintScreen) {
+  struct Way {
+    const char* name;
+    std::function<void(PaintWidget&)> go;
+  };
+  const std::vector<Way> ways = {
+      {"back control",
+       [&](PaintWidget&) { dynamic_cast<Gtk::Button&>(app.onScreen("back-button")).clicked(); }},
+      {"Escape", [](PaintWidget& paint) { testing_support::pressKey(paint, GDK_KEY_Escape); }},
+      {"Alt+Left",
+       [](PaintWidget& paint) { testing_support::pressKey(paint, GDK_KEY_Left, GDK_MOD1_MASK); }},
+  };
+  auto& navigator = app.root().navigator();
+  const auto picture = PaintPicture{.address = {}, .image = png50()};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    PaintWidget& alone = open(picture);
+    ASSERT_EQ(navigator.depth(), 1u);
+    EXPECT_TRUE(app.onScreen("back-button").get_visible());
+    way.go(alone);
+    ASSERT_TRUE(runUntil([&] { return navigator.currentPath() == "/home"; }));
+    EXPECT_EQ(navigator.depth(), 1u);
+
+    navigator.push([picture] { return std::make_unique<PaintWidget>(picture, 3); }, "paint");
+    auto& above = dynamic_cast<PaintWidget&>(*navigator.currentWidget());
+    ASSERT_TRUE(runUntil([&] { return above.get_mapped(); }));
+    way.go(above);
+    EXPECT_EQ(navigator.depth(), 1u);
+    EXPECT_EQ(navigator.currentPath(), "/home");
+  }
 }
 
 }  // namespace
