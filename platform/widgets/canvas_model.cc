@@ -13,6 +13,19 @@ void collect(const std::vector<CanvasItem>& items, std::vector<const CanvasItem*
   }
 }
 
+void scale(CanvasItem& item, double factor) {
+  std::visit(
+      [factor](auto& shape) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(shape)>, ItemGroup>) {
+          for (CanvasItem& inner : shape.items) scale(inner, factor);
+        } else {
+          for (CanvasPoint& point : shape.points) point = {point.x * factor, point.y * factor};
+          shape.width *= factor;
+        }
+      },
+      item.shape);
+}
+
 }  // namespace
 
 CanvasModel::CanvasModel(CanvasSettings settings) : settings_(settings) {}
@@ -62,6 +75,16 @@ void CanvasModel::revert(Step& step) {
   }
 }
 
+void CanvasModel::scaleItems(double factor) {
+  for (CanvasItem& item : items_) scale(item, factor);
+  for (auto* history : {&undo_, &redo_}) {
+    for (Step& step : *history) {
+      if (step.item) scale(*step.item, factor);
+    }
+  }
+  changed_.emit(CanvasChange::History);
+}
+
 void CanvasModel::undo() {
   if (undo_.empty()) return;
   stroking_ = false;
@@ -80,14 +103,15 @@ void CanvasModel::redo() {
   changed_.emit(CanvasChange::History);
 }
 
-void CanvasModel::press(CanvasPoint point) {
+void CanvasModel::press(CanvasPoint point, double widthScale) {
   if (settings_.mode == DrawingMode::None) return;
+  const double width = settings_.strokeWidth * widthScale;
   Step step;
   if (settings_.mode == DrawingMode::Draw) {
-    step.item = CanvasItem{ColourStroke{{point}, settings_.strokeWidth, settings_.colour}};
+    step.item = CanvasItem{ColourStroke{{point}, width, settings_.colour}};
   } else {
     step.merged = true;
-    step.item = CanvasItem{EraseStroke{{point}, settings_.strokeWidth}};
+    step.item = CanvasItem{EraseStroke{{point}, width}};
   }
   apply(step);
   undo_.push_back(std::move(step));

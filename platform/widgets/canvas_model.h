@@ -18,8 +18,8 @@ struct CanvasPoint {
   bool operator==(const CanvasPoint&) const = default;
 };
 
-// A line through its points in a colour (0xAARRGGBB) and a width, in the drawing area's own
-// coordinates.
+// A line through its points in a colour (0xAARRGGBB) and a width, in the drawing's own
+// coordinates (a view decides what they are: the pixels of the picture it shows, for one).
 struct ColourStroke {
   std::vector<CanvasPoint> points;
   double width = 0;
@@ -93,15 +93,19 @@ class CanvasModel {
   // The drawing counts as changed exactly when something is drawn.
   bool changed() const { return !items_.empty(); }
 
+  // Moves every item, drawn or in the histories, into coordinates `factor` times as large.
+  void scaleItems(double factor);
+
   bool canUndo() const { return !undo_.empty(); }
   bool canRedo() const { return !redo_.empty(); }
   void undo();
   void redo();
 
-  // Pointer input in the drawing area's coordinates. A press in mode draw starts a colour
+  // Pointer input in the drawing's own coordinates. A press in mode draw starts a colour
   // stroke; in mode erase it first merges every item into one group and starts an erase
-  // stroke; both are one new step. In mode none nothing happens.
-  void press(CanvasPoint point);
+  // stroke; both are one new step. In mode none nothing happens. The new stroke is the set
+  // width times `widthScale` wide: the drawing's units per logical pixel of the view.
+  void press(CanvasPoint point, double widthScale = 1.0);
   void move(CanvasPoint point);
   void release();
   bool stroking() const { return stroking_; }

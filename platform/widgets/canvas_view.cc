@@ -2,6 +2,7 @@
 
 #include <gdk/gdk.h>
 #include <gdkmm/general.h>
+#include <glibmm/main.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,9 +48,8 @@ void paintStroke(const Cairo::RefPtr<Cairo::Context>& cr, const CanvasItem& item
   cr->stroke();
 }
 
-void paintStrokes(const Cairo::RefPtr<Cairo::ImageSurface>& surface,
+void paintStrokes(const Cairo::RefPtr<Cairo::Context>& cr,
                   const std::vector<const CanvasItem*>& strokes, std::size_t from, std::size_t to) {
-  auto cr = Cairo::Context::create(surface);
   for (std::size_t i = from; i < to; ++i) paintStroke(cr, *strokes[i]);
 }
 
@@ -67,18 +67,13 @@ void clear(const Cairo::RefPtr<Cairo::ImageSurface>& surface) {
   cr->paint();
 }
 
-// The picture at its natural size, scaled down with its shape kept when it does not fit.
-void paintPicture(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& picture,
-                  int width, int height) {
-  if (!picture || picture->get_width() == 0 || picture->get_height() == 0) return;
-  const double fit =
-      std::min({1.0, double(width) / picture->get_width(), double(height) / picture->get_height()});
-  cr->save();
-  cr->scale(fit, fit);
-  Gdk::Cairo::set_source_pixbuf(cr, picture, 0, 0);
+// The picture at its own pixel size in the context's coordinates.
+void paintPicture(const Cairo::RefPtr<Cairo::Context>& cr,
+                  const Cairo::RefPtr<Cairo::Surface>& picture) {
+  if (!picture) return;
+  cr->set_source(picture, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr->cobj()), CAIRO_FILTER_GOOD);
   cr->paint();
-  cr->restore();
 }
 
 }  // namespace
@@ -87,10 +82,7 @@ CanvasView::CanvasView(CanvasModel& model) : model_(model) {
   set_name("drawing-canvas");
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK |
              Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK | Gdk::TOUCH_MASK);
-  if (auto accessible = get_accessible()) {
-    accessible->set_role(Atk::ROLE_CANVAS);
-    accessible->set_name("Drawing");
-  }
+  if (auto accessible = get_accessible()) accessible->set_role(Atk::ROLE_CANVAS);
   model_.signalChanged().connect(sigc::mem_fun(*this, &CanvasView::onModelChanged));
 
   pinch_ = Gtk::GestureZoom::create(*this);
@@ -108,6 +100,10 @@ CanvasView::CanvasView(CanvasModel& model) : model_(model) {
   });
 }
 
+CanvasView::~CanvasView() {
+  repaint_.disconnect();
+}
+
 void CanvasView::on_realize() {
   Gtk::DrawingArea::on_realize();
   // Every pointer position counts for the shape of a stroke, not one per frame.
@@ -116,12 +112,50 @@ void CanvasView::on_realize() {
 
 void CanvasView::setPicture(Glib::RefPtr<Gdk::Pixbuf> picture) {
   picture_ = std::move(picture);
-  repaintPicture();
-  queue_draw();
+  pictureSource_.clear();
+  if (picture_) {
+    pictureSource_ = Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(
+        gdk_cairo_surface_create_from_pixbuf(picture_->gobj(), 1, nullptr), true));
+  }
+  followReference();
+  repaintLayers();
+}
+
+std::optional<std::pair<int, int>> CanvasView::measuredAgainst() const {
+  for (const Glib::RefPtr<Gdk::Pixbuf>& shown : {picture_, model_.background()}) {
+    if (shown && shown->get_width() > 0 && shown->get_height() > 0) {
+      return std::pair{shown->get_width(), shown->get_height()};
+    }
+  }
+  return std::nullopt;
+}
+
+// When what the coordinates are measured against changes, the strokes already drawn keep
+// their place in the view.
+void CanvasView::followReference() {
+  std::optional<std::pair<int, int>> next = measuredAgainst();
+  if (next == reference_) return;
+  const double before = fit();
+  reference_ = next;
+  const double after = fit();
+  if (before != after && (model_.canUndo() || model_.canRedo())) {
+    model_.scaleItems(before / after);
+  }
+}
+
+// The picture's natural size, scaled down with its shape kept when it does not fit.
+double CanvasView::fit() const {
+  if (!reference_ || width_ <= 0 || height_ <= 0) return 1.0;
+  return std::min({1.0, double(width_) / reference_->first, double(height_) / reference_->second});
+}
+
+CanvasView::Placement CanvasView::placement() const {
+  return {zoom_ * fit(), panX_, panY_};
 }
 
 CanvasPoint CanvasView::toCanvas(double x, double y) const {
-  return {(x - panX_) / zoom_, (y - panY_) / zoom_};
+  const Placement now = placement();
+  return {(x - now.dx) / now.scale, (y - now.dy) / now.scale};
 }
 
 void CanvasView::setZoom(double zoom, double x, double y) {
@@ -130,10 +164,11 @@ void CanvasView::setZoom(double zoom, double x, double y) {
   zoom = std::clamp(zoom, settings.minZoom, settings.maxZoom);
   const CanvasPoint anchor = toCanvas(x, y);
   zoom_ = zoom;
-  panX_ = x - anchor.x * zoom_;
-  panY_ = y - anchor.y * zoom_;
+  const double scale = placement().scale;
+  panX_ = x - anchor.x * scale;
+  panY_ = y - anchor.y * scale;
   clampPan();
-  queue_draw();
+  placementChanged();
 }
 
 void CanvasView::zoomBy(double factor) {
@@ -150,11 +185,33 @@ void CanvasView::clampPan() {
   panY_ = std::clamp(panY_, height_ - height_ * zoom_, 0.0);
 }
 
+// Shown moved at once; painted sharp again once the zooming or panning gives the view a rest.
+void CanvasView::placementChanged() {
+  queue_draw();
+  if (!repaint_.connected() && committed_) {
+    repaint_ = Glib::signal_idle().connect(
+        [this] {
+          repaintLayers();
+          return false;
+        },
+        Glib::PRIORITY_DEFAULT_IDLE);
+  }
+}
+
 Cairo::RefPtr<Cairo::ImageSurface> CanvasView::newLayer() const {
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, std::max(1, width_ * scale_),
                                              std::max(1, height_ * scale_));
   cairo_surface_set_device_scale(surface->cobj(), scale_, scale_);
   return surface;
+}
+
+// A context that paints the drawing's coordinates where the layers have them.
+Cairo::RefPtr<Cairo::Context> CanvasView::layerContext(
+    const Cairo::RefPtr<Cairo::ImageSurface>& layer) const {
+  auto cr = Cairo::Context::create(layer);
+  cr->translate(painted_.dx, painted_.dy);
+  cr->scale(painted_.scale, painted_.scale);
+  return cr;
 }
 
 void CanvasView::on_size_allocate(Gtk::Allocation& allocation) {
@@ -167,22 +224,30 @@ void CanvasView::on_size_allocate(Gtk::Allocation& allocation) {
   width_ = allocation.get_width();
   height_ = allocation.get_height();
   scale_ = scale;
-  base_.clear();
-  repaintAll();
-  repaintPicture();
+  committed_.clear();
+  active_.clear();
   clampPan();
+  repaintLayers();
+}
+
+// Paints every layer again at the current zoom and pan.
+void CanvasView::repaintLayers() {
+  repaint_.disconnect();
+  if (width_ <= 0 || height_ <= 0) return;
+  painted_ = placement();
+  base_.clear();
+  repaintStrokes();
+  repaintPicture();
+  queue_draw();
 }
 
 void CanvasView::repaintPicture() {
-  if (width_ <= 0 || height_ <= 0) return;
   pictureLayer_ = newLayer();
-  auto cr = Cairo::Context::create(pictureLayer_);
-  paintPicture(cr, picture_, width_, height_);
+  paintPicture(layerContext(pictureLayer_), pictureSource_);
 }
 
-// Paints every stroke again: after undo or redo, or when the view changed size.
-void CanvasView::repaintAll() {
-  if (width_ <= 0 || height_ <= 0) return;
+// Paints every stroke again: after undo or redo, or when the layers were made anew.
+void CanvasView::repaintStrokes() {
   const std::vector<const CanvasItem*> strokes = model_.strokesInOrder();
   activeColour_ = model_.stroking() && !strokes.empty() &&
                   std::holds_alternative<ColourStroke>(strokes.back()->shape);
@@ -191,20 +256,19 @@ void CanvasView::repaintAll() {
   if (!base_ || baseStrokes_ > committed) {
     base_ = newLayer();
     baseStrokes_ = committed > kRepaintedOnUndo / 2 ? committed - kRepaintedOnUndo / 2 : 0;
-    paintStrokes(base_, strokes, 0, baseStrokes_);
+    paintStrokes(layerContext(base_), strokes, 0, baseStrokes_);
   }
   if (!committed_) committed_ = newLayer();
   copyInto(committed_, base_);
-  paintStrokes(committed_, strokes, baseStrokes_, committed);
+  paintStrokes(layerContext(committed_), strokes, baseStrokes_, committed);
   committedStrokes_ = committed;
 
   if (!active_) active_ = newLayer();
   clear(active_);
   if (activeColour_) {
-    auto cr = Cairo::Context::create(active_);
     ColourStroke opaque = std::get<ColourStroke>(strokes.back()->shape);
     opaque.colour |= 0xFF000000;
-    paintStroke(cr, CanvasItem{opaque});
+    paintStroke(layerContext(active_), CanvasItem{opaque});
   }
   queue_draw();
 }
@@ -214,7 +278,7 @@ void CanvasView::advanceBase() {
   if (!base_ || committedStrokes_ - baseStrokes_ <= 2 * kRepaintedOnUndo) return;
   const std::vector<const CanvasItem*> strokes = model_.strokesInOrder();
   const std::size_t target = committedStrokes_ - kRepaintedOnUndo;
-  paintStrokes(base_, strokes, baseStrokes_, target);
+  paintStrokes(layerContext(base_), strokes, baseStrokes_, target);
   baseStrokes_ = target;
 }
 
@@ -227,8 +291,7 @@ void CanvasView::paintSegment(CanvasPoint from, CanvasPoint to) {
     segment.shape = EraseStroke{{from, to}, erase->width};
   }
   // A colour stroke grows in its own layer; an erase stroke clears the committed strokes.
-  auto cr = Cairo::Context::create(activeColour_ ? active_ : committed_);
-  paintStroke(cr, segment);
+  paintStroke(layerContext(activeColour_ ? active_ : committed_), segment);
   const double width = std::holds_alternative<ColourStroke>(item.shape)
                            ? std::get<ColourStroke>(item.shape).width
                            : std::get<EraseStroke>(item.shape).width;
@@ -236,22 +299,28 @@ void CanvasView::paintSegment(CanvasPoint from, CanvasPoint to) {
 }
 
 void CanvasView::invalidateAround(CanvasPoint from, CanvasPoint to, double width) {
-  const double margin = width / 2 + 2;
+  const Placement now = placement();
+  if (!(now == painted_)) {
+    queue_draw();  // the layers are shown moved; the whole view follows
+    return;
+  }
+  const double margin = width / 2 + 2 / now.scale;
   const double left = std::min(from.x, to.x) - margin;
   const double top = std::min(from.y, to.y) - margin;
   const double right = std::max(from.x, to.x) + margin;
   const double bottom = std::max(from.y, to.y) + margin;
-  const int x = static_cast<int>(std::floor(left * zoom_ + panX_));
-  const int y = static_cast<int>(std::floor(top * zoom_ + panY_));
-  queue_draw_area(x, y, static_cast<int>(std::ceil(right * zoom_ + panX_)) - x,
-                  static_cast<int>(std::ceil(bottom * zoom_ + panY_)) - y);
+  const int x = static_cast<int>(std::floor(left * now.scale + now.dx));
+  const int y = static_cast<int>(std::floor(top * now.scale + now.dy));
+  queue_draw_area(x, y, static_cast<int>(std::ceil(right * now.scale + now.dx)) - x,
+                  static_cast<int>(std::ceil(bottom * now.scale + now.dy)) - y);
 }
 
 void CanvasView::onModelChanged(CanvasChange change) {
+  if (change == CanvasChange::Settings) followReference();
   if (!committed_) return;  // not laid out yet; the first allocation paints everything
   switch (change) {
     case CanvasChange::Settings:
-      queue_draw();
+      if (!(painted_ == placement())) repaintLayers();
       break;
     case CanvasChange::StrokeStarted: {
       const CanvasItem& item = model_.itemsView().back();
@@ -283,7 +352,11 @@ void CanvasView::onModelChanged(CanvasChange change) {
       break;
     }
     case CanvasChange::History:
-      repaintAll();
+      if (painted_ == placement()) {
+        repaintStrokes();
+      } else {
+        repaintLayers();
+      }
       break;
   }
 }
@@ -293,9 +366,15 @@ bool CanvasView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->save();
   cr->rectangle(0, 0, width_, height_);
   cr->clip();
-  cr->translate(panX_, panY_);
-  cr->scale(zoom_, zoom_);
-  const cairo_filter_t filter = zoom_ == 1.0 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD;
+  // Layers painted at another zoom or pan are moved to where the drawing is now.
+  const Placement now = placement();
+  const bool moved = !(now == painted_);
+  if (moved) {
+    const double k = now.scale / painted_.scale;
+    cr->translate(now.dx - painted_.dx * k, now.dy - painted_.dy * k);
+    cr->scale(k, k);
+  }
+  const cairo_filter_t filter = moved ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST;
   cr->set_source(committed_, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr->cobj()), filter);
   cr->paint();
@@ -319,7 +398,8 @@ bool CanvasView::on_button_press_event(GdkEventButton* event) {
   if (model_.mode() == DrawingMode::None) {
     panFrom_ = {event->x, event->y};
   } else {
-    model_.press(toCanvas(event->x, event->y));
+    // The width is set in logical pixels of the unzoomed view.
+    model_.press(toCanvas(event->x, event->y), 1.0 / fit());
   }
   return true;
 }
@@ -331,7 +411,7 @@ bool CanvasView::on_motion_notify_event(GdkEventMotion* event) {
     panY_ += event->y - panFrom_->second;
     panFrom_ = {event->x, event->y};
     clampPan();
-    queue_draw();
+    placementChanged();
   } else if (model_.stroking()) {
     model_.move(toCanvas(event->x, event->y));
   }
@@ -364,7 +444,7 @@ bool CanvasView::on_scroll_event(GdkEventScroll* event) {
   panX_ -= dx * 40;
   panY_ -= dy * 40;
   clampPan();
-  queue_draw();
+  placementChanged();
   return true;
 }
 
@@ -373,10 +453,12 @@ Cairo::RefPtr<Cairo::ImageSurface> CanvasView::renderDrawing(double scale) const
       Cairo::FORMAT_ARGB32, std::max(1, static_cast<int>(std::lround(width_ * scale))),
       std::max(1, static_cast<int>(std::lround(height_ * scale))));
   cairo_surface_set_device_scale(surface->cobj(), scale, scale);
-  const std::vector<const CanvasItem*> strokes = model_.strokesInOrder();
-  paintStrokes(surface, strokes, 0, strokes.size());
   auto cr = Cairo::Context::create(surface);
-  paintPicture(cr, picture_, width_, height_);
+  cr->scale(fit(), fit());
+  const std::vector<const CanvasItem*> strokes = model_.strokesInOrder();
+  paintStrokes(cr, strokes, 0, strokes.size());
+  cr->set_operator(Cairo::OPERATOR_OVER);
+  paintPicture(cr, pictureSource_);
   return surface;
 }
 

@@ -1,9 +1,15 @@
 // Shows a canvas model: its strokes with a picture layer above them, zoomable and pannable,
 // and turns pointer input into strokes.
 //
-// Committed strokes are kept painted in a surface, so a pointer movement repaints only the
-// part of the view its new segment touches, however many strokes there are. Undo and redo
-// paint from the model again, starting from a snapshot of all but the latest strokes.
+// The drawing's coordinates are the picture's own pixels, so strokes stay on the picture's
+// lines whatever the size of the view. Before a picture is set they are the background's
+// pixels, else the view's logical pixels; strokes drawn then move along when that changes.
+//
+// What is on screen is kept painted in layers of the view's size at the current zoom and pan:
+// a pointer movement repaints only the part of the view its new segment touches, however many
+// strokes there are, and a zoomed view is as sharp as an unzoomed one. After a zoom or a pan
+// the old layers are shown moved until they are painted again, once the view is idle. Undo
+// and redo paint from the model again, starting from a snapshot of all but the latest strokes.
 #pragma once
 
 #include "widgets/canvas_model.h"
@@ -20,6 +26,7 @@ class CanvasView : public Gtk::DrawingArea {
  public:
   // The model must outlive the view.
   explicit CanvasView(CanvasModel& model);
+  ~CanvasView() override;
 
   // The picture shown above the strokes at its natural size, scaled down to fit, at the
   // top-left corner. Null shows none.
@@ -33,11 +40,13 @@ class CanvasView : public Gtk::DrawingArea {
   void zoomBy(double factor);  // around the middle of the view
   void resetZoom();
 
-  // A point of the view in the drawing area's own coordinates.
+  // A point of the view in the drawing's own coordinates.
   CanvasPoint toCanvas(double x, double y) const;
+  // Logical pixels of the unzoomed view per unit of the drawing's coordinates.
+  double fit() const;
 
-  // The strokes and the picture layer, without zoom, at `scale` pixels per logical pixel,
-  // transparent where nothing is painted.
+  // The strokes and the picture layer, without zoom, at `scale` pixels per logical pixel of
+  // the view, transparent where nothing is painted.
   Cairo::RefPtr<Cairo::ImageSurface> renderDrawing(double scale) const;
 
  protected:
@@ -50,10 +59,25 @@ class CanvasView : public Gtk::DrawingArea {
   bool on_scroll_event(GdkEventScroll* event) override;
 
  private:
+  // Where the drawing's coordinates land in the view: x * scale + dx.
+  struct Placement {
+    double scale = 1;
+    double dx = 0;
+    double dy = 0;
+    bool operator==(const Placement&) const = default;
+  };
+
+  // The size the drawing's coordinates are measured against; none means the view's own.
+  std::optional<std::pair<int, int>> measuredAgainst() const;
+  void followReference();
+  Placement placement() const;
   void onModelChanged(CanvasChange change);
   Cairo::RefPtr<Cairo::ImageSurface> newLayer() const;
-  void repaintAll();
+  Cairo::RefPtr<Cairo::Context> layerContext(const Cairo::RefPtr<Cairo::ImageSurface>& layer) const;
+  void repaintLayers();
+  void repaintStrokes();
   void repaintPicture();
+  void placementChanged();
   void advanceBase();
   void paintSegment(CanvasPoint from, CanvasPoint to);
   void invalidateAround(CanvasPoint from, CanvasPoint to, double width);
@@ -61,9 +85,14 @@ class CanvasView : public Gtk::DrawingArea {
 
   CanvasModel& model_;
   Glib::RefPtr<Gdk::Pixbuf> picture_;
+  Cairo::RefPtr<Cairo::Surface> pictureSource_;  // the picture, ready for cairo
+  std::optional<std::pair<int, int>> reference_;
   int width_ = 0;
   int height_ = 0;
   int scale_ = 1;
+  // Where the layers were painted; on screen they are moved to the current placement.
+  Placement painted_;
+  sigc::connection repaint_;  // paints the layers again at the current placement
   // Every committed stroke, painted.
   Cairo::RefPtr<Cairo::ImageSurface> committed_;
   std::size_t committedStrokes_ = 0;

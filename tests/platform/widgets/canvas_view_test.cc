@@ -160,4 +160,73 @@ TEST_F(CanvasViewTest, ZoomKeepsThePointUnderThePointerAndPanningNeedsModeNone) 
   EXPECT_EQ(view.zoom(), 1.0) << "no smaller than the smallest factor";
 }
 
+// A picture of `size` x `size`: transparent, with an opaque black square from the middle to
+// the bottom-right corner.
+Glib::RefPtr<Gdk::Pixbuf> cornerArt(int size) {
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, size, size);
+  auto cr = Cairo::Context::create(surface);
+  cr->set_source_rgb(0, 0, 0);
+  cr->rectangle(size / 2, size / 2, size / 2, size / 2);
+  cr->fill();
+  return Gdk::Pixbuf::create(surface, 0, 0, size, size);
+}
+
+// Strokes are kept in the picture's pixels: whatever size the view takes, they stay where
+// they were drawn on the picture, and grow and shrink with it.
+TEST_F(CanvasViewTest, StrokesStayOnThePictureWhenTheViewChangesSize) {
+  view.setPicture(cornerArt(400));  // shown at half its size in 200x200
+  drag(view, {{50, 50}, {60, 50}});
+  ASSERT_EQ(std::get<widgets::ColourStroke>(model.items()[0].shape).points[0],
+            (widgets::CanvasPoint{100, 100}));
+  for (int size : {100, 300, 200}) {
+    SCOPED_TRACE(size);
+    view.set_size_request(size, size);
+    ASSERT_TRUE(runUntil([&] { return view.get_allocated_width() == size; }));
+    const double fit = size / 400.0;
+    Snapshot shot(view);
+    EXPECT_EQ(shot.at(int(110 * fit), int(100 * fit)), kRed) << "on the same spot of the picture";
+    EXPECT_EQ(shot.at(int(100 * fit), int(100 * fit) + int(10 * fit) + 2), kClear)
+        << "as wide as drawn, in the picture's pixels";
+    EXPECT_EQ(shot.at(size * 3 / 4, size * 3 / 4), kBlack) << "the picture fills the view";
+    // A stroke drawn now is as wide on screen as the width set.
+    EXPECT_NEAR(view.toCanvas(size / 4.0, 0).x, 100, 1e-9);
+  }
+}
+
+// Strokes drawn while the picture was still loading stay where they were drawn.
+TEST_F(CanvasViewTest, StrokesDrawnBeforeThePictureArrivesKeepTheirPlace) {
+  view.setPicture({});
+  drag(view, {{50, 50}, {60, 50}});
+  view.setPicture(cornerArt(400));
+  EXPECT_EQ(std::get<widgets::ColourStroke>(model.items()[0].shape).points[0],
+            (widgets::CanvasPoint{100, 100}));
+  EXPECT_EQ(std::get<widgets::ColourStroke>(model.items()[0].shape).width, 20);
+  model.undo();
+  model.redo();
+  EXPECT_EQ(Snapshot(view).at(55, 50), kRed);
+  EXPECT_EQ(Snapshot(view).at(55, 50 + 8), kClear);
+}
+
+// How many pixels along row `y` from `from` to `to` are neither clear nor black: the width of
+// an edge's blur.
+int blurred(const Snapshot& shot, int y, int from, int to) {
+  int count = 0;
+  for (int x = from; x < to; ++x) {
+    const Pixel p = shot.at(x, y);
+    count += p != kClear && p != kBlack ? 1 : 0;
+  }
+  return count;
+}
+
+TEST_F(CanvasViewTest, AZoomedViewIsAsSharpAsAnUnzoomedOne) {
+  // Five times as many pixels as the view shows unzoomed: sharp at five times the zoom.
+  view.setPicture(cornerArt(1000));
+  view.setZoom(5.0, 100, 100);
+  // The edge of the square at x = 500 of the picture stays at x = 100 of the view.
+  ASSERT_TRUE(runUntil([&] { return blurred(Snapshot(view), 150, 80, 120) <= 1; }))
+      << blurred(Snapshot(view), 150, 80, 120) << " pixels of blur";
+  EXPECT_EQ(Snapshot(view).at(99, 150), kClear);
+  EXPECT_EQ(Snapshot(view).at(101, 150), kBlack);
+}
+
 }  // namespace
