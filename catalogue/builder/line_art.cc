@@ -26,6 +26,9 @@ constexpr std::size_t kSpeckArea = 14;
 constexpr float kSpeckInk = 0.3f;
 // How dark the pixels beside a line become.
 constexpr float kThickening = 0.6f;
+// Ink between these, interpolated when lines are enlarged, becomes an edge about a pixel wide.
+constexpr float kEnlargedFaint = 0.2f;
+constexpr float kEnlargedSolid = 0.7f;
 
 float smoothStep(float from, float to, float value) {
   const float t = std::clamp((value - from) / (to - from), 0.0f, 1.0f);
@@ -231,6 +234,34 @@ InkPlane traceLines(const ColourPlanes& picture) {
   removeSpecks(lines);
   thicken(lines);
   return lines;
+}
+
+InkPlane enlarge(const InkPlane& lines, int width, int height) {
+  InkPlane large{width, height, std::vector<float>(static_cast<std::size_t>(width) * height, 0)};
+  if (lines.width == 0 || lines.height == 0) return large;
+  const float scaleX = static_cast<float>(lines.width) / width;
+  const float scaleY = static_cast<float>(lines.height) / height;
+  const auto ink = [&lines](int x, int y) {
+    x = std::clamp(x, 0, lines.width - 1);
+    y = std::clamp(y, 0, lines.height - 1);
+    return lines.ink[static_cast<std::size_t>(y) * lines.width + x];
+  };
+  for (int y = 0; y < height; ++y) {
+    const float sy = (y + 0.5f) * scaleY - 0.5f;
+    const int y0 = static_cast<int>(std::floor(sy));
+    const float fy = sy - y0;
+    for (int x = 0; x < width; ++x) {
+      const float sx = (x + 0.5f) * scaleX - 0.5f;
+      const int x0 = static_cast<int>(std::floor(sx));
+      const float fx = sx - x0;
+      const float top = ink(x0, y0) * (1 - fx) + ink(x0 + 1, y0) * fx;
+      const float bottom = ink(x0, y0 + 1) * (1 - fx) + ink(x0 + 1, y0 + 1) * fx;
+      // Interpolation spreads an edge over the enlargement; the step draws it in again.
+      large.ink[static_cast<std::size_t>(y) * width + x] =
+          smoothStep(kEnlargedFaint, kEnlargedSolid, top * (1 - fy) + bottom * fy);
+    }
+  }
+  return large;
 }
 
 }  // namespace crayonia::catalogue

@@ -31,4 +31,7 @@ ColourPlanes planesOnWhite(const unsigned char* data, int width, int height, int
 // Lines about three pixels wide with soft edges, for pictures about 1024 pixels across.
 InkPlane traceLines(const ColourPlanes& picture);
 
+// The lines drawn larger, `width` x `height`, their edges as sharp as at the size traced.
+InkPlane enlarge(const InkPlane& lines, int width, int height);
+
 }  // namespace crayonia::catalogue

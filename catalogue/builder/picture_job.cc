@@ -46,7 +46,7 @@ SurfacePtr linesSurface(const InkPlane& lines) {
 }
 
 SurfacePtr previewSurface(const RenderedArt& art) {
-  const double scale = static_cast<double>(kPreviewLongSide) / kLinesLongSide;
+  const double scale = static_cast<double>(kPreviewLongSide) / kTraceLongSide;
   const int width = std::max(1, static_cast<int>(std::lround(art.width * scale)));
   const int height = std::max(1, static_cast<int>(std::lround(art.height * scale)));
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
@@ -84,14 +84,18 @@ PictureOutcome makePicture(const std::string& source, const std::string& preview
   }
 
   try {
-    const RenderedArt art = renderFramed(data, kLinesLongSide, kMargin);
+    const RenderedArt art = renderFramed(data, kTraceLongSide, kMargin);
     const ColourPlanes planes =
         planesOnWhite(cairo_image_surface_get_data(art.surface.get()), art.width, art.height,
                       cairo_image_surface_get_stride(art.surface.get()));
     const InkPlane lines = traceLines(planes);
     const std::string poor = poorPageReason(measureInk(lines, kMargin));
     if (!poor.empty()) return dropped(poor, std::move(metadata));
-    writePng(linesSurface(lines).get(), linesPath);
+    const double enlargement = static_cast<double>(kLinesLongSide) / kTraceLongSide;
+    writePng(linesSurface(enlarge(lines, static_cast<int>(std::lround(lines.width * enlargement)),
+                                  static_cast<int>(std::lround(lines.height * enlargement))))
+                 .get(),
+             linesPath);
     writePng(previewSurface(art).get(), previewPath);
   } catch (const EmptyArtError&) {
     return dropped("shows nothing", std::move(metadata));

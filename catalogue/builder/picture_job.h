@@ -7,7 +7,10 @@
 
 namespace crayonia::catalogue {
 
-inline constexpr int kLinesLongSide = 1024;
+// Lines are found in the picture drawn this large; the colouring page is drawn larger, so it is
+// shown scaled down (sharp) on large and HiDPI screens and when zoomed.
+inline constexpr int kTraceLongSide = 1024;
+inline constexpr int kLinesLongSide = 2400;
 inline constexpr int kPreviewLongSide = 512;
 
 struct PictureOutcome {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -170,10 +171,13 @@ TEST_F(CatalogueBuilder, LinesAreClearInsideShapesAndBlackWhereColoursMeet) {
     const Picture& picture = pictureFrom(index, source);
     const Png preview(directory() + "/" + previewFile(picture.id));
     const Png lines(directory() + "/" + linesFile(picture.id));
-    EXPECT_EQ(std::max(lines.width(), lines.height()), 1024);
+    EXPECT_EQ(std::max(lines.width(), lines.height()), 2400);
     EXPECT_EQ(std::max(preview.width(), preview.height()), 512);
-    EXPECT_NEAR(lines.width(), 2 * preview.width(), 1);
-    EXPECT_NEAR(lines.height(), 2 * preview.height(), 1);
+    // The line art is this many times as large as the preview.
+    const double ratio = 2400.0 / 512;
+    EXPECT_NEAR(lines.width(), ratio * preview.width(), 3);
+    EXPECT_NEAR(lines.height(), ratio * preview.height(), 3);
+    const auto large = [ratio](double x) { return static_cast<int>(std::lround(x * ratio)); };
     for (int y = 0; y < lines.height(); ++y) {
       for (int x = 0; x < lines.width(); ++x) {
         ASSERT_EQ(lines.at(x, y) & 0xffffffu, 0u) << "not black at " << x << "," << y;
@@ -210,7 +214,7 @@ TEST_F(CatalogueBuilder, LinesAreClearInsideShapesAndBlackWhereColoursMeet) {
     const auto mostInk = [&](int from, int to) {
       int most = 0;
       for (int x = std::max(0, from); x < std::min(lines.width(), to); ++x) {
-        most = std::max(most, lines.alpha(x, 2 * row));
+        most = std::max(most, lines.alpha(x, large(row + 0.5)));
       }
       return most;
     };
@@ -218,18 +222,19 @@ TEST_F(CatalogueBuilder, LinesAreClearInsideShapesAndBlackWhereColoursMeet) {
     std::vector<const Stretch*> areas;
     int darkOutlines = 0;
     for (const Stretch& stretch : stretches) {
-      const int middle = stretch.begin + stretch.end;  // twice the centre: line art is twice as big
+      const int middle = large((stretch.begin + stretch.end) / 2.0);
       if (stretch.end - stretch.begin >= 12) {
         areas.push_back(&stretch);
-        EXPECT_EQ(lines.alpha(middle, 2 * row), 0) << "ink inside the stretch at " << stretch.begin;
+        EXPECT_EQ(lines.alpha(middle, large(row + 0.5)), 0)
+            << "ink inside the stretch at " << stretch.begin;
       } else if (isDark(stretch.colour) && stretch.end - stretch.begin >= 2) {
         ++darkOutlines;
-        EXPECT_GE(mostInk(middle - 1, middle + 2), 200) << "outline at " << stretch.begin;
+        EXPECT_GE(mostInk(middle - 3, middle + 4), 200) << "outline at " << stretch.begin;
       }
     }
     ASSERT_GE(areas.size(), 3u) << "the ground on both sides and at least one shape";
     for (std::size_t i = 0; i + 1 < areas.size(); ++i) {
-      EXPECT_GE(mostInk(2 * areas[i]->end - 2, 2 * areas[i + 1]->begin + 2), 200)
+      EXPECT_GE(mostInk(large(areas[i]->end) - 4, large(areas[i + 1]->begin) + 4), 200)
           << "no line between the stretches ending at " << areas[i]->end;
     }
     const std::string name = source;

@@ -22,8 +22,13 @@ ColourDialog::ColourDialog(const Gdk::RGBA& colour)
   close_.signal_clicked().connect([this] {
     if (onClose) onClose();
   });
+  scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroller_.set_propagate_natural_width(true);
+  scroller_.set_propagate_natural_height(true);
+  scroller_.set_min_content_height(120);
+  scroller_.add(picker_);
   pack_start(title_, Gtk::PACK_SHRINK);
-  pack_start(picker_, Gtk::PACK_SHRINK);
+  pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
   pack_start(close_, Gtk::PACK_SHRINK);
   state::onLocaleChange(*this, [this] {
     title_.set_text(state::tr("pickColor"));

@@ -5,6 +5,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
 
 #include <functional>
 
@@ -25,6 +26,7 @@ class ColourDialog : public Gtk::Box {
 
  private:
   Gtk::Label title_;
+  Gtk::ScrolledWindow scroller_;  // the picker, in a window too low to show it whole
   widgets::ColourPicker picker_;
   Gtk::Button close_;
 };

@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kNearBlack = "rgba(0,0,0,0.87)";
 constexpr const char* kGrey = "rgba(0,0,0,0.54)";
+constexpr const char* kFaint = "rgba(0,0,0,0.26)";  // a tool that cannot be used now
 
 Gdk::RGBA toRgba(std::uint32_t argb) {
   Gdk::RGBA colour;
@@ -59,6 +60,7 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   ground_.get_style_context()->add_class("paint-body");
   backdrop_.get_style_context()->add_class("drawing-area");
   frame_.set_shadow_type(Gtk::SHADOW_NONE);
+  frame_.unset_label();  // an empty label still takes a line of height
   frame_.set_no_show_all(true);
   drawingArea_.set_name("drawing-area");
   drawingArea_.add(canvas_);
@@ -161,7 +163,8 @@ void PaintWidget::buildToolRow() {
   brushIcon_.set_from_icon_name("crayonia-brush-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
   for (Gtk::Image* icon : {&undoIcon_, &redoIcon_, &brushIcon_}) icon->set_pixel_size(24);
   for (Gtk::Image* icon : {&undoIcon_, &redoIcon_}) {
-    state::setWidgetCss(*icon, std::string("* { color: ") + kGrey + "; }");
+    state::setWidgetCss(
+        *icon, std::string("* { color: ") + kGrey + "; } *:disabled { color: " + kFaint + "; }");
   }
 
   auto& undo = addTool("undo-button", "Undo");

@@ -273,4 +273,71 @@ TEST_F(PaintWidgetTest, EveryWayBackLeavesThePaintScreen) {
   }
 }
 
+// The drawing area is the largest box of the background's shape that the body holds, in its
+// middle, at every window size.
+TEST_F(PaintWidgetTest, TheDrawingAreaIsTheLargestBoxOfTheBackgroundsShape) {
+  PaintWidget& paint = open({.address = {}, .image = png50()});
+  Gtk::Widget& body = app.onScreen("paint-body");
+  for (auto [width, height] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{700, 900}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    app.window().resize(width, height);
+    ASSERT_TRUE(runUntil([&] { return app.window().get_allocated_width() == width; }));
+    testing_support::drainPending();
+    int x = 0;
+    int y = 0;
+    paint.canvas().translate_coordinates(body, 0, 0, x, y);
+    const int w = paint.canvas().get_allocated_width();
+    const int h = paint.canvas().get_allocated_height();
+    const int bodyWidth = body.get_allocated_width();
+    const int bodyHeight = body.get_allocated_height();
+    EXPECT_NEAR(double(w) / h, 4.0 / 3.0, 0.02);
+    EXPECT_TRUE(std::abs(w - bodyWidth) <= 1 || std::abs(h - bodyHeight) <= 1)
+        << w << "x" << h << " in " << bodyWidth << "x" << bodyHeight;
+    EXPECT_NEAR(x, (bodyWidth - w) / 2.0, 1.0);
+    EXPECT_NEAR(y, (bodyHeight - h) / 2.0, 1.0);
+  }
+}
+
+// Undo and redo look unusable while they are.
+TEST_F(PaintWidgetTest, DisabledUndoAndRedoLookDisabled) {
+  PaintWidget& paint = open({.address = {}, .image = png50()});
+  auto iconColour = [&](const char* name) {
+    auto& button = dynamic_cast<Gtk::Button&>(app.onScreen(name));
+    Gtk::Widget& icon = *button.get_image();
+    return icon.get_style_context()->get_color(icon.get_state_flags());
+  };
+  const Gdk::RGBA disabled = iconColour("undo-button");
+  EXPECT_EQ(iconColour("redo-button"), disabled);
+  testing_support::drag(paint.canvas(), {{20, 20}, {40, 40}});
+  const Gdk::RGBA enabled = iconColour("undo-button");
+  EXPECT_GT(enabled.get_alpha(), disabled.get_alpha() + 0.2)
+      << "enabled " << enabled.to_string() << ", disabled " << disabled.to_string();
+  paint.undo();
+  EXPECT_EQ(iconColour("redo-button"), enabled);
+}
+
+// In a small window the colour dialog still shows its title and its Close button, and its
+// picker scrolls.
+TEST_F(PaintWidgetTest, TheColourDialogFitsASmallWindow) {
+  open({.address = {}, .image = png50()});
+  app.window().resize(800, 560);
+  ASSERT_TRUE(runUntil([&] { return app.window().get_allocated_height() == 560; }));
+  dynamic_cast<Gtk::Button&>(app.onScreen("colour-button")).clicked();
+  auto& dialog = dynamic_cast<crayonia::ColourDialog&>(*app.root().navigator().currentWidget());
+  ASSERT_TRUE(runUntil([&] { return dialog.closeButton().get_allocated_height() > 10; }));
+  testing_support::drainPending();
+  int x = 0;
+  int top = 0;
+  dialog.translate_coordinates(app.window(), 0, 0, x, top);
+  int bottom = 0;
+  dialog.closeButton().translate_coordinates(
+      app.window(), 0, dialog.closeButton().get_allocated_height(), x, bottom);
+  EXPECT_GE(top, 0);
+  EXPECT_LE(bottom, 560) << "Close is in the window";
+  auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(dialog.picker().get_parent()->get_parent());
+  ASSERT_NE(scroller, nullptr);
+  EXPECT_GT(scroller->get_vadjustment()->get_upper(), scroller->get_vadjustment()->get_page_size())
+      << "the picker scrolls";
+}
+
 }  // namespace
