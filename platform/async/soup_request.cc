@@ -4,20 +4,23 @@
 
 namespace async {
 
-SoupRequest::SoupRequest(SoupSession* session, SoupMessage* message)
+SoupRequest::SoupRequest(SoupSession* session, SoupMessage* message, GCancellable* cancellable)
     : session_(SOUP_SESSION(g_object_ref(session))),
-      message_(SOUP_MESSAGE(g_object_ref(message))) {}
+      message_(SOUP_MESSAGE(g_object_ref(message))),
+      cancellable_(cancellable ? G_CANCELLABLE(g_object_ref(cancellable)) : nullptr) {}
 
 SoupRequest::~SoupRequest() {
   if (body_) g_bytes_unref(body_);
   if (error_) g_error_free(error_);
+  if (cancellable_) g_object_unref(cancellable_);
   g_object_unref(message_);
   g_object_unref(session_);
 }
 
 void SoupRequest::await_suspend(std::coroutine_handle<> coroutine) {
   coroutine_ = coroutine;
-  soup_session_send_and_read_async(session_, message_, G_PRIORITY_DEFAULT, nullptr, finished, this);
+  soup_session_send_and_read_async(session_, message_, G_PRIORITY_DEFAULT, cancellable_, finished,
+                                   this);
 }
 
 // libsoup calls back on the main context the session belongs to, so resuming here keeps

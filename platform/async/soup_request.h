@@ -15,10 +15,11 @@ struct HttpResult {
 };
 
 // Resumes with the response whatever its status; throws IoError when no response arrives
-// (no connection, a broken transfer). Keeps its own references to the session and message.
+// (no connection, a broken transfer, a cancelled request). Keeps its own references to the
+// session, the message and the cancellable.
 class SoupRequest {
  public:
-  SoupRequest(SoupSession* session, SoupMessage* message);
+  SoupRequest(SoupSession* session, SoupMessage* message, GCancellable* cancellable = nullptr);
   ~SoupRequest();
   SoupRequest(const SoupRequest&) = delete;
   SoupRequest& operator=(const SoupRequest&) = delete;
@@ -32,13 +33,15 @@ class SoupRequest {
 
   SoupSession* session_;
   SoupMessage* message_;
+  GCancellable* cancellable_;
   std::coroutine_handle<> coroutine_;
   GBytes* body_ = nullptr;
   GError* error_ = nullptr;
 };
 
-inline SoupRequest sendAndRead(SoupSession* session, SoupMessage* message) {
-  return SoupRequest(session, message);
+inline SoupRequest sendAndRead(SoupSession* session, SoupMessage* message,
+                               GCancellable* cancellable = nullptr) {
+  return SoupRequest(session, message, cancellable);
 }
 
 }  // namespace async

@@ -1,6 +1,9 @@
 #include "http_client.h"
 
+#include "async/io_error.h"
 #include "async/soup_request.h"
+
+#include <memory>
 
 namespace net {
 
@@ -27,8 +30,28 @@ std::string withQuery(const std::string& address, const Query& query) {
   return result;
 }
 
-HttpClient::HttpClient()
-    : session_(soup_session_new_with_options("timeout", 0u, "idle-timeout", 0u, nullptr)) {}
+bool cannotReach(const std::exception& failure) {
+  const auto* io = dynamic_cast<const async::IoError*>(&failure);
+  if (!io) return false;
+  if (io->domain() == G_RESOLVER_ERROR) return true;
+  if (io->domain() != G_IO_ERROR) return false;
+  switch (io->code()) {
+    case G_IO_ERROR_CONNECTION_REFUSED:
+    case G_IO_ERROR_CONNECTION_CLOSED:
+    case G_IO_ERROR_HOST_NOT_FOUND:
+    case G_IO_ERROR_HOST_UNREACHABLE:
+    case G_IO_ERROR_NETWORK_UNREACHABLE:
+    case G_IO_ERROR_TIMED_OUT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The session's own time-outs stay off: RequestDeadline tells the connection from the answer.
+HttpClient::HttpClient(Timeouts timeouts)
+    : session_(soup_session_new_with_options("timeout", 0u, "idle-timeout", 0u, nullptr)),
+      timeouts_(timeouts) {}
 
 HttpClient::~HttpClient() {
   g_object_unref(session_);
@@ -36,16 +59,29 @@ HttpClient::~HttpClient() {
 
 async::Task<Response> HttpClient::get(std::string address, Query query) {
   const std::string full = withQuery(address, query);
-  SoupMessage* message = soup_message_new("GET", full.c_str());
+  std::unique_ptr<SoupMessage, decltype(&g_object_unref)> message(
+      soup_message_new("GET", full.c_str()), &g_object_unref);
   if (!message) throw std::invalid_argument("Not a web address: " + full);
+  std::unique_ptr<GCancellable, decltype(&g_object_unref)> cancellable(g_cancellable_new(),
+                                                                       &g_object_unref);
+  RequestDeadline deadline(message.get(), cancellable.get(), timeouts_);
   async::HttpResult result;
   try {
-    result = co_await async::sendAndRead(session_, message);
-  } catch (...) {
-    g_object_unref(message);
-    throw;
+    result = co_await async::sendAndRead(session_, message.get(), cancellable.get());
+  } catch (const async::IoError&) {
+    switch (deadline.expired()) {
+      case RequestDeadline::Expired::Connect:
+        throw async::IoError(
+            G_IO_ERROR, G_IO_ERROR_TIMED_OUT,
+            "No connection for GET " + full + " within " + spanText(timeouts_.connect));
+      case RequestDeadline::Expired::Whole:
+        throw async::IoError(
+            G_IO_ERROR, G_IO_ERROR_TIMED_OUT,
+            "No whole answer to GET " + full + " within " + spanText(timeouts_.whole));
+      case RequestDeadline::Expired::No:
+        throw;
+    }
   }
-  g_object_unref(message);
 
   if (result.status < 200 || result.status > 299) {
     throw HttpStatusError(result.status, result.reason, "GET", full);

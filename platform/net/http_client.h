@@ -2,6 +2,7 @@
 #pragma once
 
 #include "async/task.h"
+#include "net/request_deadline.h"
 
 #include <libsoup/soup.h>
 #include <nlohmann/json.hpp>
@@ -39,24 +40,30 @@ class BodyError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// True when `failure` means that the server could not be reached: the connection was refused
+// or lost, no route or no such host, or no connection or answer in time.
+bool cannotReach(const std::exception& failure);
+
 // The address with `query` appended, each key and value percent-encoded, in the given order.
 std::string withQuery(const std::string& address, const Query& query);
 
 class HttpClient {
  public:
-  // No time-outs: a request waits as long as the server takes.
-  HttpClient();
+  explicit HttpClient(Timeouts timeouts = {});
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
   // GET `address` with `query`. Answers with a status from 200 to 299 come back; any other
-  // status throws HttpStatusError, no answer throws async::IoError, a body that is not JSON
-  // throws BodyError.
+  // status throws HttpStatusError, no answer throws async::IoError (G_IO_ERROR_TIMED_OUT when
+  // a time-out ended the request), a body that is not JSON throws BodyError.
   async::Task<Response> get(std::string address, Query query = {});
+
+  const Timeouts& timeouts() const { return timeouts_; }
 
  private:
   SoupSession* session_;
+  Timeouts timeouts_;
 };
 
 }  // namespace net

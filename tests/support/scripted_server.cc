@@ -15,9 +15,17 @@ ScriptedServer::ScriptedServer() : server_(SOUP_SERVER(g_object_new(SOUP_TYPE_SE
   soup_server_add_handler(server_, nullptr, &ScriptedServer::handle, this, nullptr);
   g_signal_connect(server_, "request-finished", G_CALLBACK(&ScriptedServer::ended), this);
   g_signal_connect(server_, "request-aborted", G_CALLBACK(&ScriptedServer::ended), this);
+  listen();
+  GSList* uris = soup_server_get_uris(server_);
+  port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  root_ = "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
+
+void ScriptedServer::listen() {
   GError* error = nullptr;
   GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, static_cast<guint16>(port_));
   const gboolean listening =
       soup_server_listen(server_, address, static_cast<SoupServerListenOptions>(0), &error);
   g_object_unref(address);
@@ -27,10 +35,11 @@ ScriptedServer::ScriptedServer() : server_(SOUP_SERVER(g_object_new(SOUP_TYPE_SE
     g_error_free(error);
     throw std::runtime_error("The scripted server cannot listen: " + reason);
   }
-  GSList* uris = soup_server_get_uris(server_);
-  const int port = g_uri_get_port(static_cast<GUri*>(uris->data));
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  root_ = "http://127.0.0.1:" + std::to_string(port) + "/";
+}
+
+void ScriptedServer::stop() {
+  releaseHeld();
+  soup_server_disconnect(server_);
 }
 
 void ScriptedServer::releaseHeld() {

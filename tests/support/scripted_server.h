@@ -48,6 +48,11 @@ class ScriptedServer {
   // Sends every answer that waits for it.
   void releaseHeld();
 
+  // Closes the port and every connection, as a server that has gone away (answers still held
+  // are dropped): connections are refused until listen() opens the same port again.
+  void stop();
+  void listen();
+
   const std::vector<Request>& requests() const { return requests_; }
   void clearRequests() { requests_.clear(); }
   std::vector<Request> requestsTo(const std::string& path) const;
@@ -64,6 +69,7 @@ class ScriptedServer {
   static void ended(SoupServer* server, SoupServerMessage* message, gpointer self);
 
   SoupServer* server_;
+  int port_ = 0;
   std::string root_;
   std::map<std::string, Response> fixed_;
   Script script_;

@@ -18,6 +18,12 @@ class CatalogueController : public state::Controller, public ErrorHandlingMixin 
   std::shared_ptr<net::HttpClient> httpClient;
   state::ObservableList<ColoringImage> images;
   state::Observable<bool> isLoading{false};
+  // True when the last first load found no connection or could not reach the catalogue; the
+  // screen then offers to try again instead of staying empty.
+  state::Observable<bool> unreachable{false};
+
+  // Loads the list again from its start, unless a first load is running.
+  virtual void retry() = 0;
 
  protected:
   explicit CatalogueController(std::string endpoint);

@@ -21,6 +21,19 @@ void PagedFeedController::listenToScrolling() {
   scrollPosition.addListener([this] { async::spawn(loadMore()); });
 }
 
+void PagedFeedController::retry() {
+  if (!isLoading.get()) startOver();
+}
+
+void PagedFeedController::startOver() {
+  ++generation_;
+  images.clear();
+  page = 1;
+  totalPages = 1;
+  hasMore = true;
+  async::spawn(firstPage());
+}
+
 net::Query PagedFeedController::pageQuery() const {
   return {{"page", std::to_string(page)}};
 }
@@ -31,35 +44,41 @@ void PagedFeedController::appendPage(const nlohmann::json& body) {
 
 async::Task<void> PagedFeedController::loadFirstPage(std::string operation) {
   auto self = shared<PagedFeedController>();
-  const std::uint64_t started = generation();
+  const std::uint64_t started = generation_;
   isLoading.set(true);
+  unreachable.set(false);
+  bool failedToReach = false;
   try {
     const bool online = co_await checkNetwork();
-    if (online && page <= totalPages && started == generation()) {
+    failedToReach = !online;
+    if (online && page <= totalPages && started == generation_) {
       const nlohmann::json body =
           co_await catalogueRequest(*httpClient, pageAddress(), pageQuery(), operation);
-      if (started != generation()) co_return;  // a newer load owns the list and the flag
+      if (started != generation_) co_return;  // a newer load owns the list and the flags
       totalPages = readTotalPages(body);
       appendPage(body);
     }
   } catch (const std::exception& failure) {
     logFailure(operation, failure.what());
+    failedToReach = net::cannotReach(failure);
   }
-  if (started == generation()) isLoading.set(false);
+  if (started != generation_) co_return;
+  unreachable.set(failedToReach);
+  isLoading.set(false);
 }
 
 async::Task<void> PagedFeedController::loadMore() {
   if (!hasMore || isLoading.get() || isLoadingMore.get()) co_return;
   auto self = shared<PagedFeedController>();
-  const std::uint64_t started = generation();
+  const std::uint64_t started = generation_;
   isLoadingMore.set(true);
   ++page;
   try {
     const bool online = co_await checkNetwork();
-    if (online && page <= totalPages && started == generation()) {
+    if (online && page <= totalPages && started == generation_) {
       const nlohmann::json body =
           co_await catalogueRequest(*httpClient, pageAddress(), pageQuery(), loadMoreOperation_);
-      if (started == generation()) {
+      if (started == generation_) {
         appendPage(body);
         if (page >= totalPages) hasMore = false;
       }

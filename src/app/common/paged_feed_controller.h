@@ -26,6 +26,8 @@ class PagedFeedController : public CatalogueController {
   // The next page, unless none remains or a load of this list is running.
   async::Task<void> loadMore();
 
+  void retry() override;
+
  protected:
   PagedFeedController(std::string endpoint, std::string loadMoreOperation);
 
@@ -38,9 +40,9 @@ class PagedFeedController : public CatalogueController {
   virtual net::Query pageQuery() const;
   // Appends the records of one page's body.
   virtual void appendPage(const nlohmann::json& body);
-  // Changes when the list starts over for a new query; a load that began before the change
-  // drops its answer instead of mixing it into the new list.
-  virtual std::uint64_t generation() const { return 0; }
+  // Empties the list and loads its first page again. Loads that began before drop their
+  // answers instead of mixing them into the new list.
+  void startOver();
   // From now on every change of the scroll position asks for the next page.
   void listenToScrolling();
 
@@ -48,6 +50,8 @@ class PagedFeedController : public CatalogueController {
   static async::Task<void> start(std::shared_ptr<PagedFeedController> self);
 
   std::string loadMoreOperation_;
+  // Changes whenever the list starts over.
+  std::uint64_t generation_ = 0;
 };
 
 // Reads pagination.total_pages, which must be an integer.

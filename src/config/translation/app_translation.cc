@@ -51,6 +51,9 @@ AppTranslation::Table english() {
       {"aboutDeveloper",
        "Develop by " + kDevelopers[0] + " and " + kDevelopers[1] + " at " + CRAYONIA_WEB_DOMAIN},
       {"aboutContact", std::string("Contact: ") + CRAYONIA_CONTACT_EMAIL},
+      // A catalogue list that could not be loaded.
+      {"retryLoad", "Try again"},
+      {"retryLoadDescription", "Try again to load the pictures"},
   };
 }
 
@@ -98,6 +101,9 @@ AppTranslation::Table vietnamese() {
       {"aboutDeveloper", "Phát triển bởi " + kDevelopers[0] + " và " + kDevelopers[1] + " tại " +
                              CRAYONIA_WEB_DOMAIN},
       {"aboutContact", std::string("Liên hệ: ") + CRAYONIA_CONTACT_EMAIL},
+      // A catalogue list that could not be loaded.
+      {"retryLoad", "Thử lại"},
+      {"retryLoadDescription", "Thử tải lại các hình ảnh"},
   };
 }
 

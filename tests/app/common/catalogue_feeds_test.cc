@@ -179,6 +179,12 @@ TEST_F(CatalogueFeedsTest, OfflineAtStartLoadsNothingAndTellsTheUserOnce) {
   ASSERT_TRUE(runUntil([&] { return network->checks == 2 && !popular->isLoading.get(); }));
   app->root().snackBars().closeCurrent();
   EXPECT_FALSE(app->root().snackBars().isShowingOrWaiting());
+
+  EXPECT_TRUE(newest->unreachable.get()) << "the screen offers to try again";
+  network->online = true;
+  newest->retry();
+  ASSERT_TRUE(runUntil([&] { return newest->images.size() == 2; }));
+  EXPECT_FALSE(newest->unreachable.get());
 }
 
 TEST_F(CatalogueFeedsTest, ThePageDueWhileOfflineIsSkipped) {

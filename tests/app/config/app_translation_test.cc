@@ -14,19 +14,19 @@ std::string text(const std::string& locale, const std::string& key) {
   return "(missing)";
 }
 
-TEST(AppTranslation, BothTablesHoldTheSameThirtyNineKeysInTheSameOrder) {
+TEST(AppTranslation, BothTablesHoldTheSameFortyOneKeysInTheSameOrder) {
   const auto& english = AppTranslation::keys().at("en_US");
   const auto& vietnamese = AppTranslation::keys().at("vi_VN");
   ASSERT_EQ(AppTranslation::keys().size(), 2u);
-  ASSERT_EQ(english.size(), 39u);
-  ASSERT_EQ(vietnamese.size(), 39u);
+  ASSERT_EQ(english.size(), 41u);
+  ASSERT_EQ(vietnamese.size(), 41u);
   for (std::size_t i = 0; i < english.size(); ++i) {
     EXPECT_EQ(english[i].first, vietnamese[i].first) << "at " << i;
     EXPECT_FALSE(english[i].second.empty()) << english[i].first;
     EXPECT_FALSE(vietnamese[i].second.empty()) << vietnamese[i].first;
   }
   EXPECT_EQ(english.front().first, "appTitle");
-  EXPECT_EQ(english.back().first, "aboutContact");
+  EXPECT_EQ(english.back().first, "retryLoadDescription");
 }
 
 TEST(AppTranslation, CreditAndContactLinesCarryTheConfiguredValues) {

@@ -4,6 +4,7 @@
 #include "main_loop.h"
 #include "net/reachability.h"
 #include "scripted_server.h"
+#include "stalled_listener.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using testing_support::runUntil;
 using testing_support::ScriptedServer;
 
@@ -18,8 +20,18 @@ struct Outcome {
   std::optional<net::Response> response;
   std::string failure;
   std::string kind;
+  bool unreachable = false;
   bool done = false;
 };
+
+std::string kindOf(const std::exception& failure) {
+  if (auto* status = dynamic_cast<const net::HttpStatusError*>(&failure)) {
+    return "status " + std::to_string(status->status());
+  }
+  if (dynamic_cast<const net::BodyError*>(&failure)) return "body";
+  if (dynamic_cast<const async::IoError*>(&failure)) return "io";
+  return "other";
+}
 
 Outcome get(net::HttpClient& client, std::string address, net::Query query = {}) {
   Outcome outcome;
@@ -27,15 +39,10 @@ Outcome get(net::HttpClient& client, std::string address, net::Query query = {})
                   Outcome& outcome) -> async::Task<void> {
     try {
       outcome.response = co_await client.get(address, query);
-    } catch (const net::HttpStatusError& error) {
-      outcome.kind = "status " + std::to_string(error.status());
+    } catch (const std::exception& error) {
+      outcome.kind = kindOf(error);
       outcome.failure = error.what();
-    } catch (const net::BodyError& error) {
-      outcome.kind = "body";
-      outcome.failure = error.what();
-    } catch (const async::IoError& error) {
-      outcome.kind = "io";
-      outcome.failure = error.what();
+      outcome.unreachable = net::cannotReach(error);
     }
     outcome.done = true;
   }(client, std::move(address), std::move(query), outcome));
@@ -87,21 +94,66 @@ TEST(HttpClient, AnswersAreSortedIntoResponsesAndFailures) {
   EXPECT_EQ(missing.kind, "status 404");
   EXPECT_EQ(missing.failure,
             "The server answered 404 Not Found to GET " + server.root() + "missing");
+  EXPECT_FALSE(missing.unreachable) << "the server answered";
   EXPECT_EQ(get(client, server.root() + "broken").kind, "status 500");
-  EXPECT_EQ(get(client, server.root() + "html").kind, "body");
+  auto html = get(client, server.root() + "html");
+  EXPECT_EQ(html.kind, "body");
+  EXPECT_FALSE(html.unreachable);
 
   std::string gone;
   {
     ScriptedServer closed;
     gone = closed.root();
   }
-  EXPECT_EQ(get(client, gone).kind, "io");
+  auto refused = get(client, gone);
+  EXPECT_EQ(refused.kind, "io");
+  EXPECT_TRUE(refused.unreachable) << refused.failure;
 }
 
-TEST(HttpClient, WaitsAsLongAsTheServerTakes) {
-  ScriptedServer server;
-  server.respond("/slow", {200, "[1]", "application/json", std::chrono::milliseconds(300)});
+TEST(HttpClient, TimeOutsAreTenSecondsToConnectAndThirtyForTheWholeAnswer) {
   net::HttpClient client;
+  EXPECT_EQ(client.timeouts().connect, 10s);
+  EXPECT_EQ(client.timeouts().whole, 30s);
+}
+
+// Each case shortens the time-out it reaches, so the test waits a fraction of a second.
+TEST(HttpClient, ARequestEndsWhenItsConnectionOrItsAnswerTakesTooLong) {
+  ScriptedServer server;
+  server.respond("/never", {.status = 200, .body = "[]", .held = true});
+  server.respond("/ok", {200, "[2]"});
+  testing_support::StalledListener stalled;
+  struct Case {
+    std::string address;
+    net::Timeouts timeouts;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {stalled.root() + "x",
+       {.connect = 100ms, .whole = 5s},
+       "No connection for GET " + stalled.root() + "x within 100 ms"},
+      // Connected at once: only the answer's time-out can end it.
+      {server.root() + "never",
+       {.connect = 100ms, .whole = 400ms},
+       "No whole answer to GET " + server.root() + "never within 400 ms"},
+  };
+  for (const Case& c : cases) {
+    net::HttpClient client(c.timeouts);
+    auto outcome = get(client, c.address);
+    ASSERT_TRUE(outcome.done) << c.address;
+    EXPECT_EQ(outcome.kind, "io");
+    EXPECT_EQ(outcome.failure, c.failure);
+    EXPECT_TRUE(outcome.unreachable) << c.failure;
+    auto next = get(client, server.root() + "ok");
+    ASSERT_TRUE(next.response) << "the client still works after a time-out: " << next.failure;
+    EXPECT_EQ(next.response->data, nlohmann::json::array({2}));
+  }
+}
+
+TEST(HttpClient, AnAnswerThatComesWithinTheTimeOutArrives) {
+  ScriptedServer server;
+  server.respond("/slow", {200, "[1]", "application/json", 300ms});
+  // Slower than the connect time-out, which ends once the request has been sent.
+  net::HttpClient client({.connect = 100ms, .whole = 5s});
   auto slow = get(client, server.root() + "slow");
   ASSERT_TRUE(slow.response) << slow.failure;
   EXPECT_EQ(slow.response->data, nlohmann::json::array({1}));

@@ -8,6 +8,8 @@
 
 #include <glib.h>
 
+#include <optional>
+
 namespace crayonia {
 namespace {
 
@@ -44,18 +46,32 @@ ErrorHandlingMixin::ScopedReachability::~ScopedReachability() {
 async::Task<bool> ErrorHandlingMixin::checkNetwork() {
   const net::Connection connection = co_await reachability().connection();
   if (connection != net::Connection::None) co_return true;
-  // Checks that overlap find the first one's notice queued and add none of their own.
+  showNetworkNotice();
+  co_return false;
+}
+
+// Failures that overlap (several tabs, or a check and a request) find the first one's notice
+// queued and add none of their own.
+void ErrorHandlingMixin::showNetworkNotice() {
   if (!state::AppRoot::current().snackBars().isShowingOrWaiting()) {
     AppSnackBarUtil::errorSnackBar(state::tr("networkError"));
   }
-  co_return false;
 }
 
 async::Task<nlohmann::json> ErrorHandlingMixin::catalogueRequest(net::HttpClient& client,
                                                                  std::string address,
                                                                  net::Query query,
                                                                  std::string operation) {
-  net::Response response = co_await client.get(std::move(address), std::move(query));
+  std::optional<net::Response> answer;
+  try {
+    answer = co_await client.get(std::move(address), std::move(query));
+  } catch (const std::exception& failure) {
+    // The connection kind alone cannot tell a stopped or silent server from a working one
+    // (a loopback catalogue is always "connected"), so the failed request tells the user.
+    if (net::cannotReach(failure)) showNetworkNotice();
+    throw;
+  }
+  net::Response& response = *answer;
   if (response.status != 200) {
     logFailure(operation, std::to_string(response.status) + " : " +
                               (response.data.is_null() ? response.text : response.data.dump()));

@@ -50,11 +50,16 @@ class ErrorHandlingMixin {
  protected:
   // GET with `query`; hands back the body of a 200 answer. A 201 to 299 answer writes
   // "<operation> - error: <status> : <body>" and fails with UnexpectedStatus; other failures
-  // come as they are, for the caller's failure handler.
+  // come as they are, for the caller's failure handler. When the server cannot be reached
+  // (refused, unreachable, no answer in time) the user also gets the network notice.
   async::Task<nlohmann::json> catalogueRequest(net::HttpClient& client, std::string address,
                                                net::Query query, std::string operation);
   // "<operation> - error: <failure>" in the developer log, headed with this controller's name.
   void logFailure(const std::string& operation, const std::string& failure) const;
+
+ private:
+  // The translated network notice, unless a snack bar is showing or waiting.
+  static void showNetworkNotice();
 };
 
 }  // namespace crayonia

@@ -17,10 +17,12 @@ CatalogueGridView::CatalogueGridView(std::shared_ptr<CatalogueController> contro
            .footerGap = options_.footerGap,
            .eager = options_.eager},
           [this] { return makeTile(); },
-          [this](Gtk::Widget& tile, std::size_t index) { bindTile(tile, index); }) {
+          [this](Gtk::Widget& tile, std::size_t index) { bindTile(tile, index); }),
+      retry_([this] { controller_->retry(); }) {
   set_hexpand(true);
   set_vexpand(true);
   add(grid_, "list");
+  add(retry_, "retry");
   grid_.set_name("catalogue-grid");
   spinner_.set_size_request(24, 24);
   spinner_.set_margin_top(8);
@@ -43,6 +45,7 @@ CatalogueGridView::CatalogueGridView(std::shared_ptr<CatalogueController> contro
       },
       *this));
   controller_->isLoading.observe(sigc::track_obj([this](const bool&) { showContent(); }, *this));
+  controller_->unreachable.observe(sigc::track_obj([this](const bool&) { showContent(); }, *this));
   if (paged) {
     grid_.attach(paged->scrollPosition);
     auto showSpinner = [this](const bool& loading) {
@@ -71,7 +74,7 @@ void CatalogueGridView::showContent() {
     placeholder_->show();
     set_visible_child("placeholder");
   } else {
-    set_visible_child("list");
+    set_visible_child(controller_->unreachable.get() ? "retry" : "list");
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/common/catalogue_controller.h"
 #include "app/common/paged_feed_controller.h"
+#include "app/modules/widgets/retry_widget.h"
 #include "widgets/lazy_grid.h"
 
 #include <gtkmm/box.h>
@@ -14,7 +15,8 @@
 namespace crayonia {
 
 // What a catalogue list screen shows of its controller: the placeholder grid while the first
-// page loads, then a grid of tiles with a spinner under it while a further page loads.
+// page loads, then a grid of tiles with a spinner under it while a further page loads, or a
+// control to try again when the catalogue could not be reached.
 class CatalogueGridView : public Gtk::Stack {
  public:
   enum class Tiles { Pictures, Books };
@@ -34,6 +36,7 @@ class CatalogueGridView : public Gtk::Stack {
 
   widgets::LazyGrid& grid() { return grid_; }
   bool showsPlaceholder() const { return get_visible_child_name() == "placeholder"; }
+  bool offersRetry() const { return get_visible_child_name() == "retry"; }
   // Makes the grid's columns follow the window: `columns` is asked again on every resize.
   void setColumns(std::function<int()> columns);
 
@@ -47,6 +50,7 @@ class CatalogueGridView : public Gtk::Stack {
   widgets::LazyGrid grid_;
   Gtk::Box footer_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Spinner spinner_;
+  RetryWidget retry_;
   std::unique_ptr<Gtk::Widget> placeholder_;
   std::function<int()> columns_;
 };

@@ -13,11 +13,20 @@ void ColoringBookController::onInit() {
   async::spawn(getColoringBooks());
 }
 
+void ColoringBookController::retry() {
+  if (isLoading.get()) return;
+  images.clear();
+  async::spawn(getColoringBooks());
+}
+
 async::Task<void> ColoringBookController::getColoringBooks() {
   auto self = shared<ColoringBookController>();
   isLoading.set(true);
+  unreachable.set(false);
+  bool failedToReach = false;
   try {
-    if (co_await checkNetwork()) {
+    failedToReach = !co_await checkNetwork();
+    if (!failedToReach) {
       // The language is asked anew at each request, so a change applies to the next one.
       const std::string base = LocaleEnum::getBaseUrlLocalization(DeviceHelper::getCurrentLocale());
       devlog::info(*this, "getColoringBooks - url: " + base);
@@ -27,7 +36,9 @@ async::Task<void> ColoringBookController::getColoringBooks() {
     }
   } catch (const std::exception& failure) {
     logFailure("getColoringBooks", failure.what());
+    failedToReach = net::cannotReach(failure);
   }
+  unreachable.set(failedToReach);
   isLoading.set(false);
 }
 

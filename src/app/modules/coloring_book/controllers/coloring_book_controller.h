@@ -10,6 +10,7 @@ class ColoringBookController : public CatalogueController {
  public:
   ColoringBookController();
   void onInit() override;
+  void retry() override;
   async::Task<void> getColoringBooks();
 };
 

@@ -1,7 +1,6 @@
 #include "search_controller.h"
 
 #include "app/data/enums/locale_enum.h"
-#include "async/spawn.h"
 
 namespace crayonia {
 
@@ -11,14 +10,9 @@ void SearchController::onInit() {
   listenToScrolling();
 }
 
+// Answers still on their way for the earlier text must not reach the new list.
 void SearchController::onSearchChanged() {
-  // Answers still on their way for the earlier text must not reach the new list.
-  ++generation_;
-  images.clear();
-  page = 1;
-  totalPages = 1;
-  hasMore = true;
-  async::spawn(getSearchImages());
+  startOver();
 }
 
 std::string SearchController::pageAddress() const {

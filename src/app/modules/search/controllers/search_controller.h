@@ -4,8 +4,6 @@
 
 #include <gtkmm/entrybuffer.h>
 
-#include <cstdint>
-
 namespace crayonia {
 
 // Pictures found by text, page by page; every change of the text starts a new search.
@@ -26,10 +24,6 @@ class SearchController : public PagedFeedController {
   async::Task<void> firstPage() override { return getSearchImages(); }
   std::string pageAddress() const override;
   net::Query pageQuery() const override;
-  std::uint64_t generation() const override { return generation_; }
-
- private:
-  std::uint64_t generation_ = 0;
 };
 
 }  // namespace crayonia

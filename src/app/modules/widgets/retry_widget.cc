@@ -1,0 +1,27 @@
+#include "retry_widget.h"
+
+#include "state/translated.h"
+
+namespace crayonia {
+
+RetryWidget::RetryWidget(std::function<void()> onRetry) : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+  set_name("catalogue-retry");
+  set_halign(Gtk::ALIGN_CENTER);
+  set_valign(Gtk::ALIGN_CENTER);
+  icon_.set_from_icon_name("view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
+  content_.pack_start(icon_, Gtk::PACK_SHRINK);
+  content_.pack_start(label_, Gtk::PACK_SHRINK);
+  button_.add(content_);
+  button_.set_name("catalogue-retry-button");
+  button_.signal_clicked().connect(std::move(onRetry));
+  state::translate(label_, "retryLoad");
+  state::onLocaleChange(*this, [this] {
+    const std::string description = state::tr("retryLoadDescription");
+    button_.set_tooltip_text(description);
+    if (auto accessible = button_.get_accessible()) accessible->set_name(description);
+  });
+  pack_start(button_, Gtk::PACK_SHRINK);
+  show_all();
+}
+
+}  // namespace crayonia
