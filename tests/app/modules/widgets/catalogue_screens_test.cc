@@ -9,6 +9,7 @@
 #include "app/modules/widgets/paint_widget.h"
 #include "app_harness.h"
 #include "crayonia_config.h"
+#include "images/network_picture.h"
 #include "main_loop.h"
 #include "pictures.h"
 #include "prefs/preference_store.h"
@@ -52,6 +53,29 @@ class CatalogueScreensTest : public ::testing::Test {
     auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 40, 30);
     Cairo::Context::create(surface)->paint();
     return testing_support::pngOf(surface);
+  }
+
+  // Red on the left half, blue on the right.
+  static std::string twoColourPng() {
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 80, 100);
+    auto cr = Cairo::Context::create(surface);
+    cr->set_source_rgb(1, 0, 0);
+    cr->rectangle(0, 0, 40, 100);
+    cr->fill();
+    cr->set_source_rgb(0, 0, 1);
+    cr->rectangle(40, 0, 40, 100);
+    cr->fill();
+    return testing_support::pngOf(surface);
+  }
+
+  // What the picture of `tile` (a picture or book tile) draws once it has come.
+  static Cairo::RefPtr<Cairo::ImageSurface> drawnPicture(Gtk::Widget& tile) {
+    auto pictures = testing_support::findAll<images::NetworkPicture>(tile);
+    EXPECT_EQ(pictures.size(), 1u);
+    if (pictures.empty()) return {};
+    EXPECT_TRUE(
+        runUntil([&] { return pictures[0]->state() == images::NetworkPicture::State::Shown; }));
+    return testing_support::snapshot(*pictures[0]);
   }
 
   void start() { app = std::make_unique<AppHarness>(); }
@@ -138,6 +162,82 @@ TEST_F(CatalogueScreensTest, TilesShowTheirPicturesTheDefaultCoverOrTheErrorMark
   }));
   EXPECT_TRUE(books[0]->showsDefaultCover());
   EXPECT_FALSE(books[1]->showsDefaultCover());
+}
+
+// The memory cache hands a picture over at once, while its tile is being placed; it must be
+// drawn at the tile's size all the same.
+TEST_F(CatalogueScreensTest, PicturesFromMemoryAreDrawnLikeFreshOnes) {
+  const std::string picture = server.root() + "p1.png";
+  server.respond("/p1.png", {200, twoColourPng(), "image/png"});
+  server.respond("/api/v1/coloring_images", {200, page(json::array({record(1, picture, "")}))});
+  server.respond("/api/v1/coloring_images/popular",
+                 {200, page(json::array({record(2, picture, "")}))});
+  server.respond("/api/v1/coloring_books",
+                 {200, page(json::array({record(4, picture, "")}), 1, "coloring_books")});
+  server.respond("/api/v1/coloring_books/4",
+                 {200, page(json::array({record(44, picture, "")}), 1, "coloring_books")});
+  server.respond("/api/v1/coloring_books/44", {200, page(json::array({record(5, picture, "")}))});
+  start();
+  auto firstTile = [&]() -> Gtk::Widget& {
+    auto& view = shownGrid();
+    if (!runUntil([&] { return view.grid().tileFor(0) != nullptr; })) {
+      throw std::runtime_error("no first tile on " + app->root().navigator().currentPath());
+    }
+    return *view.grid().tileFor(0);
+  };
+  auto redPixels = [](const Cairo::RefPtr<Cairo::ImageSurface>& surface) {
+    int red = 0;
+    for (int y = 0; y < surface->get_height(); ++y) {
+      for (int x = 0; x < surface->get_width(); ++x) {
+        red += testing_support::pixelAt(surface, x, y) == 0xffff0000 ? 1 : 0;
+      }
+    }
+    return red;
+  };
+  // The pixels in which two drawings differ; all of them when their sizes differ.
+  auto differing = [](const Cairo::RefPtr<Cairo::ImageSurface>& a,
+                      const Cairo::RefPtr<Cairo::ImageSurface>& b) {
+    if (a->get_width() != b->get_width() || a->get_height() != b->get_height()) {
+      return std::max(a->get_width() * a->get_height(), b->get_width() * b->get_height());
+    }
+    int count = 0;
+    for (int y = 0; y < a->get_height(); ++y) {
+      for (int x = 0; x < a->get_width(); ++x) {
+        count += testing_support::pixelAt(a, x, y) != testing_support::pixelAt(b, x, y) ? 1 : 0;
+      }
+    }
+    return count;
+  };
+
+  const auto freshPicture = drawnPicture(firstTile());
+  ASSERT_TRUE(freshPicture);
+  // 80x100 contained in a tile of a 1280-pixel window: far more than a few pixels of red.
+  EXPECT_GT(redPixels(freshPicture), 20000);
+
+  state::find<HomeController>()->tabController->select(1);
+  ASSERT_TRUE(runUntil([&] { return app->widget("popular-image-view").get_mapped(); }));
+  EXPECT_EQ(differing(drawnPicture(firstTile()), freshPicture), 0) << "Popular after Newest";
+
+  state::find<HomeController>()->tabController->select(2);
+  std::vector<BookTileWidget*> books;
+  ASSERT_TRUE(runUntil([&] {
+    books = testing_support::findAll<BookTileWidget>(app->widget("coloring-book-view"));
+    return books.size() == 1 && books[0]->get_allocated_width() > 50;
+  }));
+  const auto freshCover = drawnPicture(*books[0]);
+  EXPECT_GT(redPixels(freshCover), 10000);
+  auto& navigator = app->root().navigator();
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    books[0]->clicked();
+    ASSERT_EQ(navigator.currentPath(), "/coloring-book-detail");
+    EXPECT_EQ(differing(drawnPicture(firstTile()), freshCover), 0) << "the book's cover";
+    if (opening == 0) ASSERT_TRUE(navigator.pop());
+  }
+  dynamic_cast<Gtk::Button&>(firstTile()).clicked();
+  ASSERT_EQ(navigator.currentPath(), "/book-detail");
+  EXPECT_EQ(differing(drawnPicture(firstTile()), freshPicture), 0) << "a book's pictures";
+  EXPECT_EQ(server.requestsTo("/p1.png").size(), 1u);
 }
 
 TEST_F(CatalogueScreensTest, APictureWithoutLineArtShowsTheNoticeAndStays) {
