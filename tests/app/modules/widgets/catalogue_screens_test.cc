@@ -99,30 +99,49 @@ class CatalogueScreensTest : public ::testing::Test {
   std::unique_ptr<AppHarness> app;
 };
 
-TEST_F(CatalogueScreensTest, PlaceholderHasTwoColumnsOnAPhoneSizedWindowAndThreeOtherwise) {
+TEST_F(CatalogueScreensTest, PlaceholderColumnsFollowTheWindowWhileItShows) {
   // The first pages never come while the test looks at the placeholders.
   server.respond("/api/v1/coloring_images",
                  {.status = 200, .body = page(json::array()), .held = true});
-  for (auto [width, columns] : {std::pair{599, 2}, std::pair{600, 3}}) {
-    start();
-    app->window().resize(width, 900);
-    ASSERT_TRUE(runUntil([&] {
+  start();
+  auto shownShimmer = [&](const std::string& screen) -> widgets::Shimmer* {
+    std::vector<widgets::Shimmer*> shimmers;
+    runUntil([&] {
+      shimmers = testing_support::findAll<widgets::Shimmer>(app->widget(screen));
+      return !shimmers.empty() && shimmers[0]->get_mapped();
+    });
+    return shimmers.empty() ? nullptr : shimmers[0];
+  };
+  auto resize = [&](int width, int height) {
+    app->window().resize(width, height);
+    return runUntil([&] {
       int w = 0;
       int h = 0;
       app->window().get_size(w, h);
-      return w == width;
-    }));
-    // The tab's placeholder is made again whenever it shows; the book tab shows one now.
-    state::find<HomeController>()->tabController->select(2);
-    std::vector<widgets::Shimmer*> shimmers;
-    ASSERT_TRUE(runUntil([&] {
-      shimmers = testing_support::findAll<widgets::Shimmer>(app->widget("coloring-book-view"));
-      return !shimmers.empty() && shimmers[0]->get_mapped();
-    }));
-    EXPECT_EQ(shimmers[0]->columns(), columns) << width;
-    EXPECT_EQ(shimmers[0]->cards(), 8);
-    app.reset();
+      return w == width && h == height;
+    });
+  };
+  widgets::Shimmer* newest = shownShimmer("newest-image-view");
+  ASSERT_NE(newest, nullptr);
+  EXPECT_EQ(newest->cards(), 8);
+  struct Case {
+    int width;
+    int height;
+    int columns;  // two when the shorter side is under 600
+  };
+  for (const Case c : {Case{600, 900, 3}, Case{599, 900, 2}, Case{900, 600, 3}, Case{900, 599, 2},
+                       Case{1280, 720, 3}}) {
+    ASSERT_TRUE(resize(c.width, c.height)) << c.width << "x" << c.height;
+    EXPECT_TRUE(runUntil([&] { return newest->columns() == c.columns; }))
+        << c.width << "x" << c.height << " shows " << newest->columns() << " columns";
   }
+
+  // One made while the window is phone-sized starts with two.
+  ASSERT_TRUE(resize(599, 900));
+  state::find<HomeController>()->tabController->select(2);
+  widgets::Shimmer* books = shownShimmer("coloring-book-view");
+  ASSERT_NE(books, nullptr);
+  EXPECT_EQ(books->columns(), 2);
 }
 
 TEST_F(CatalogueScreensTest, AnEmptyFeedShowsAnEmptyArea) {
