@@ -1,10 +1,9 @@
 #include "pictures.h"
 
-#include "main_loop.h"
+#include "widgets.h"
 
 #include <cairomm/context.h>
 #include <gtk/gtk.h>
-#include <gtkmm/container.h>
 
 #include <cstdint>
 
@@ -21,17 +20,7 @@ std::string pngOf(const Cairo::RefPtr<Cairo::ImageSurface>& surface) {
 
 Cairo::RefPtr<Cairo::ImageSurface> snapshot(Gtk::Widget& widget) {
   // A change of what the widget shows asks for a new layout; the next frame settles it.
-  Gtk::Widget* top = widget.get_toplevel();
-  bool drawn = false;
-  sigc::connection connection = top->signal_draw().connect(
-      [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
-        drawn = true;
-        return false;
-      },
-      false);
-  top->queue_draw();
-  runUntil([&] { return drawn; });
-  connection.disconnect();
+  waitForFrame(widget);
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, widget.get_allocated_width(),
                                              widget.get_allocated_height());
   auto cr = Cairo::Context::create(surface);
