@@ -17,6 +17,7 @@
 #include "widgets.h"
 #include "widgets/shimmer.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/entry.h>
 
@@ -257,6 +258,46 @@ TEST_F(CatalogueScreensTest, PicturesFromMemoryAreDrawnLikeFreshOnes) {
   ASSERT_EQ(navigator.currentPath(), "/book-detail");
   EXPECT_EQ(differing(drawnPicture(firstTile()), freshPicture), 0) << "a book's pictures";
   EXPECT_EQ(server.requestsTo("/p1.png").size(), 1u);
+}
+
+// The grid recycles tiles as the focus scrolls it: the focus still goes through them as they are
+// seen, and from the first one back to the tab strip.
+TEST_F(CatalogueScreensTest, TabAndShiftTabFollowTheTilesAsSeen) {
+  json list = json::array();
+  for (int i = 0; i < 40; ++i) list.push_back(record(i, "", "x"));
+  server.respond("/api/v1/coloring_images", {200, page(list)});
+  start();
+  auto& grid = shownGrid().grid();
+  ASSERT_TRUE(runUntil([&] { return grid.tileFor(0) && grid.tileFor(0)->get_mapped(); }));
+  testing_support::giveKeyboardFocus(app->window());
+  // A key at a person's pace, and what has the focus then: a tile's item or a widget's name.
+  auto press = [&](unsigned keyval, unsigned modifiers) {
+    testing_support::pressKey(app->window(), keyval, modifiers);
+    testing_support::waitForFrame(app->window());
+    Gtk::Widget* focus = app->window().get_focus();
+    if (!focus) return std::string("(none)");
+    for (std::size_t i = 0; i < grid.count(); ++i) {
+      if (grid.tileFor(i) == focus) return std::to_string(i);
+    }
+    return std::string(focus->get_name());
+  };
+  constexpr int kTiles = 20;  // five rows: more than are in view
+  app->widget("tab-3").grab_focus();
+  std::vector<std::string> expected;
+  std::vector<std::string> seen;
+  for (int i = 0; i < kTiles; ++i) {
+    expected.push_back(std::to_string(i));
+    seen.push_back(press(GDK_KEY_Tab, 0));
+  }
+  EXPECT_EQ(seen, expected) << "Tab";
+  EXPECT_LT(grid.tilesMade(), static_cast<std::size_t>(kTiles)) << "tiles were recycled";
+
+  expected.clear();
+  seen.clear();
+  for (int i = kTiles - 2; i >= 0; --i) expected.push_back(std::to_string(i));
+  expected.push_back("tab-3");
+  while (seen.size() < expected.size()) seen.push_back(press(GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK));
+  EXPECT_EQ(seen, expected) << "Shift+Tab";
 }
 
 TEST_F(CatalogueScreensTest, APictureWithoutLineArtShowsTheNoticeAndStays) {
