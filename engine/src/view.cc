@@ -151,6 +151,18 @@ static void ui_engine_view_grab_focus(GtkWidget* widget) {
   GTK_WIDGET_CLASS(ui_engine_view_parent_class)->grab_focus(widget);
 }
 
+// Focus moves through the app's widgets in the direction asked, and on out of the view when
+// they are done. The view takes the focus itself only when the app has nothing that can.
+static gboolean ui_engine_view_focus(GtkWidget* widget, GtkDirectionType direction) {
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+  if (child && gtk_widget_child_focus(child, direction)) return TRUE;
+  const bool leaving = gtk_widget_is_focus(widget) ||
+                       gtk_container_get_focus_child(GTK_CONTAINER(widget)) != nullptr;
+  if (leaving || !gtk_widget_get_can_focus(widget)) return FALSE;
+  GTK_WIDGET_CLASS(ui_engine_view_parent_class)->grab_focus(widget);
+  return TRUE;
+}
+
 static void ui_engine_view_destroy(GtkWidget* widget) {
   auto* self = UI_ENGINE_VIEW(widget);
   if (self->start_source) {
@@ -187,6 +199,7 @@ static void ui_engine_view_class_init(UiEngineViewClass* klass) {
   G_OBJECT_CLASS(klass)->finalize = ui_engine_view_finalize;
   GTK_WIDGET_CLASS(klass)->realize = ui_engine_view_realize;
   GTK_WIDGET_CLASS(klass)->grab_focus = ui_engine_view_grab_focus;
+  GTK_WIDGET_CLASS(klass)->focus = ui_engine_view_focus;
   GTK_WIDGET_CLASS(klass)->destroy = ui_engine_view_destroy;
   gtk_widget_class_set_accessible_role(GTK_WIDGET_CLASS(klass), ATK_ROLE_FILLER);
 }

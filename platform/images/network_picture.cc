@@ -61,13 +61,14 @@ void NetworkPicture::setAddress(std::string address) {
   failure_.clear();
   set_visible_child(spinner_);
   spinner_.start();
-  if (get_mapped()) startRequest();
+  if (get_mapped()) startRequest(wantedSize());
 }
 
 void NetworkPicture::on_map() {
   Gtk::Stack::on_map();
-  if (state_ == State::Waiting || (state_ == State::Shown && wantsNewSize())) {
-    startRequest();
+  const auto wanted = wantedSize();
+  if (state_ == State::Waiting || (state_ == State::Shown && wantsNewSize(wanted))) {
+    startRequest(wanted);
   } else {
     ticket_.setPriority(Priority::InView);
   }
@@ -78,37 +79,45 @@ void NetworkPicture::on_unmap() {
   Gtk::Stack::on_unmap();
 }
 
+// The request is made before the children are placed: a picture from the memory cache shows at
+// once, and the canvas that shows it must be placed in this allocation. Shown after it, the
+// canvas would keep the size it had (none) until something else laid the widget out again.
 void NetworkPicture::on_size_allocate(Gtk::Allocation& allocation) {
+  if (get_mapped()) {
+    const auto wanted = wantedSize(allocation.get_width(), allocation.get_height());
+    if (state_ == State::Waiting || (state_ != State::Failed && wantsNewSize(wanted))) {
+      startRequest(wanted);
+    }
+  }
   Gtk::Stack::on_size_allocate(allocation);
-  if (!get_mapped()) return;
-  if (state_ == State::Waiting || (state_ != State::Failed && wantsNewSize())) startRequest();
 }
 
 void NetworkPicture::scaleChanged() {
-  if (get_mapped() && state_ != State::Failed && wantsNewSize()) startRequest();
+  const auto wanted = wantedSize();
+  if (get_mapped() && state_ != State::Failed && wantsNewSize(wanted)) startRequest(wanted);
 }
 
 // Nothing while the widget has no real size yet: a request at 1x1 would be wasted.
-std::optional<PictureSize> NetworkPicture::wantedSize() const {
+std::optional<PictureSize> NetworkPicture::wantedSize(int width, int height) const {
   if (layout_ == Layout::Natural) return PictureSize::natural();
+  if (width < 2 || height < 2) return std::nullopt;
   const int scale = get_scale_factor();
-  const int width = get_allocated_width() * scale;
-  const int height = get_allocated_height() * scale;
-  if (get_allocated_width() < 2 || get_allocated_height() < 2) return std::nullopt;
-  if (layout_ == Layout::Cover) return PictureSize::covering(width, height);
-  return PictureSize::within(width, height);
+  if (layout_ == Layout::Cover) return PictureSize::covering(width * scale, height * scale);
+  return PictureSize::within(width * scale, height * scale);
 }
 
-bool NetworkPicture::wantsNewSize() const {
+std::optional<PictureSize> NetworkPicture::wantedSize() const {
+  return wantedSize(get_allocated_width(), get_allocated_height());
+}
+
+bool NetworkPicture::wantsNewSize(const std::optional<PictureSize>& wanted) const {
   if (layout_ == Layout::Natural) return false;
-  const auto wanted = wantedSize();
   if (!wanted) return false;
   return get_scale_factor() != requestedScale_ || !closeEnough(requested_.width, wanted->width) ||
          !closeEnough(requested_.height, wanted->height);
 }
 
-void NetworkPicture::startRequest() {
-  const auto wanted = wantedSize();
+void NetworkPicture::startRequest(const std::optional<PictureSize>& wanted) {
   if (!wanted) return;
   requested_ = *wanted;
   requestedScale_ = layout_ == Layout::Natural ? 1 : get_scale_factor();

@@ -54,9 +54,12 @@ class NetworkPicture : public Gtk::Stack {
   void on_size_allocate(Gtk::Allocation& allocation) override;
 
  private:
+  // The size to ask for in an area of `width` x `height` logical pixels; nothing while the
+  // area is too small to be real.
+  std::optional<PictureSize> wantedSize(int width, int height) const;
   std::optional<PictureSize> wantedSize() const;
-  bool wantsNewSize() const;
-  void startRequest();
+  bool wantsNewSize(const std::optional<PictureSize>& wanted) const;
+  void startRequest(const std::optional<PictureSize>& wanted);
   void received(PictureOutcome outcome);
   void display(const Glib::RefPtr<Gdk::Pixbuf>& picture);
   void fail(const std::string& reason);

@@ -14,8 +14,6 @@ LazyGrid::LazyGrid(Options options, TileFactory factory, TileBinder binder)
   set_vexpand(true);
   add(layout_);
   layout_.show();
-  // A tile that takes the keyboard focus scrolls into view.
-  layout_.set_focus_vadjustment(get_vadjustment());
   get_vadjustment()->signal_value_changed().connect(sigc::mem_fun(*this, &LazyGrid::layoutTiles));
   signal_size_allocate().connect([this](Gtk::Allocation& allocation) {
     if (allocation.get_width() != laidOutWidth_) scheduleLayout();
@@ -166,6 +164,65 @@ void LazyGrid::placeFooter(int gridBottom) {
     height += natural + options_.footerGap;
   }
   layout_.set_size(std::max(1, get_allocated_width()), std::max(1, height));
+}
+
+bool LazyGrid::TileLayout::on_focus(Gtk::DirectionType direction) {
+  if (direction == Gtk::DIR_TAB_FORWARD || direction == Gtk::DIR_TAB_BACKWARD) {
+    return grid_.moveFocus(direction);
+  }
+  return Gtk::Layout::on_focus(direction);
+}
+
+void LazyGrid::TileLayout::on_set_focus_child(Gtk::Widget* child) {
+  Gtk::Layout::on_set_focus_child(child);
+  grid_.scrollToFocus(child);
+}
+
+// By item rather than by where the tiles were last drawn: recycling mixes their order as
+// children, and a tile made or moved since the last frame has not been placed yet.
+bool LazyGrid::moveFocus(Gtk::DirectionType direction) {
+  std::vector<Gtk::Widget*> order;
+  for (const auto& [index, tile] : inUse_) order.push_back(tile);
+  if (footer_) order.push_back(footer_);
+  if (direction == Gtk::DIR_TAB_BACKWARD) std::reverse(order.begin(), order.end());
+
+  auto next = std::find(order.begin(), order.end(), layout_.get_focus_child());
+  if (next == order.end()) {
+    // Coming in: at the first tile in view that way, not at the row kept beyond it.
+    next = std::find_if(order.begin(), order.end(), [this](Gtk::Widget* widget) {
+      const auto index = indexOf(widget);
+      return !index || rowInView(*index / static_cast<std::size_t>(std::max(1, options_.columns)));
+    });
+  } else if ((*next)->child_focus(direction)) {
+    return true;  // within the focused tile
+  } else {
+    ++next;
+  }
+  for (; next != order.end(); ++next) {
+    if ((*next)->child_focus(direction)) return true;
+  }
+  return false;
+}
+
+// A tile that takes the keyboard focus scrolls into view: to where it is being placed, which
+// its allocation may not show yet.
+void LazyGrid::scrollToFocus(Gtk::Widget* child) {
+  if (!child || !indexOf(child)) return;
+  const Gdk::Rectangle& place = placed_.at(child);
+  get_vadjustment()->clamp_page(place.get_y(), place.get_y() + place.get_height());
+}
+
+std::optional<std::size_t> LazyGrid::indexOf(const Gtk::Widget* tile) const {
+  for (const auto& [index, used] : inUse_) {
+    if (used == tile) return index;
+  }
+  return std::nullopt;
+}
+
+bool LazyGrid::rowInView(std::size_t row) const {
+  const double top = options_.margin + static_cast<double>(row) * tileHeight();
+  const double viewTop = get_vadjustment()->get_value();
+  return top + tileHeight() > viewTop && top < viewTop + get_vadjustment()->get_page_size();
 }
 
 }  // namespace widgets

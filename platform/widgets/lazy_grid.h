@@ -2,7 +2,8 @@
 //
 // Only the rows in view (and one row either side) have tiles; a row that scrolls away hands its
 // tiles to the rows that come into view, which bind them to their items. So a grid of ten
-// thousand items has a few dozen tiles.
+// thousand items has a few dozen tiles. Tab and Shift+Tab go through the tiles in the order of
+// their items, from the first or last one in view, and on out of the grid at either end.
 #pragma once
 
 #include "state/scroll_position.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace widgets {
@@ -58,14 +60,31 @@ class LazyGrid : public Gtk::ScrolledWindow {
   int tileHeight() const;
 
  private:
+  // The tiles' container, which leaves keyboard focus to the grid.
+  class TileLayout : public Gtk::Layout {
+   public:
+    explicit TileLayout(LazyGrid& grid) : grid_(grid) {}
+
+   protected:
+    bool on_focus(Gtk::DirectionType direction) override;
+    void on_set_focus_child(Gtk::Widget* child) override;
+
+   private:
+    LazyGrid& grid_;
+  };
+
   void scheduleLayout();
   void layoutTiles();
   void placeFooter(int gridBottom);
+  bool moveFocus(Gtk::DirectionType direction);
+  void scrollToFocus(Gtk::Widget* child);
+  std::optional<std::size_t> indexOf(const Gtk::Widget* tile) const;
+  bool rowInView(std::size_t row) const;
 
   Options options_;
   TileFactory factory_;
   TileBinder binder_;
-  Gtk::Layout layout_;
+  TileLayout layout_{*this};
   std::size_t count_ = 0;
   std::vector<std::unique_ptr<Gtk::Widget>> tiles_;
   std::map<std::size_t, Gtk::Widget*> inUse_;  // by item index

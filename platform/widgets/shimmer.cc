@@ -33,6 +33,13 @@ Shimmer::Shimmer(int cards, int columns, double cardRatio)
   }
 }
 
+void Shimmer::setColumns(int columns) {
+  columns = std::max(1, columns);
+  if (columns == columns_) return;
+  columns_ = columns;
+  queue_draw();
+}
+
 // The sheen moves with the frame clock, and only while the cards are on screen.
 void Shimmer::on_map() {
   Gtk::DrawingArea::on_map();

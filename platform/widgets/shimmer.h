@@ -13,6 +13,7 @@ class Shimmer : public Gtk::DrawingArea {
 
   int cards() const { return cards_; }
   int columns() const { return columns_; }
+  void setColumns(int columns);
   bool animating() const { return tick_ != 0; }
   // Where the sheen's middle is, from 0 (left edge) to 1 (right edge).
   double phase() const { return phase_; }
@@ -24,7 +25,7 @@ class Shimmer : public Gtk::DrawingArea {
 
  private:
   const int cards_;
-  const int columns_;
+  int columns_;
   const double ratio_;
   double phase_ = 0;
   guint tick_ = 0;

@@ -3,7 +3,10 @@
 #include "widgets.h"
 
 #include <dlfcn.h>
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
@@ -79,6 +82,46 @@ TEST_F(ViewTest, ViewHandsKeyboardFocusToTheApp) {
   EXPECT_TRUE(gtk_widget_is_focus(child));
   gtk_widget_grab_focus(GTK_WIDGET(view));
   EXPECT_TRUE(gtk_widget_is_focus(child));
+}
+
+TEST_F(ViewTest, TabAndShiftTabPassThroughTheAppInTheirDirection) {
+  Gtk::Button before("before");
+  Gtk::Button after("after");
+  Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
+  box.pack_start(before);
+  box.pack_end(after);
+  window.add(box);
+  box.show_all();
+  project = ui_engine_project_new();
+  ui_engine_project_set_app_library_path(project, PROBE_APP);
+  GtkWidget* view = GTK_WIDGET(ui_engine_view_new(project));
+  gtk_box_pack_start(box.gobj(), view, TRUE, TRUE, 0);
+  gtk_box_reorder_child(box.gobj(), view, 1);
+  gtk_widget_show(view);
+  testing_support::showAndWait(window);
+  ASSERT_TRUE(runUntil([&] { return gtk_bin_get_child(GTK_BIN(view)) != nullptr; }));
+  testing_support::giveKeyboardFocus(window);
+  GtkWidget* app = gtk_bin_get_child(GTK_BIN(view));
+
+  auto focusName = [&] {
+    Gtk::Widget* focus = window.get_focus();
+    if (!focus) return std::string("(none)");
+    if (focus->gobj() == view) return std::string("view");
+    if (focus->gobj() == app) return std::string("app");
+    return std::string(dynamic_cast<Gtk::Button&>(*focus).get_label());
+  };
+  struct Step {
+    unsigned keyval;
+    unsigned modifiers;
+    const char* then;
+  };
+  before.grab_focus();
+  for (const Step& step : {Step{GDK_KEY_Tab, 0, "app"}, Step{GDK_KEY_Tab, 0, "after"},
+                           Step{GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK, "app"},
+                           Step{GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK, "before"}}) {
+    testing_support::pressKey(window, step.keyval, step.modifiers);
+    EXPECT_EQ(focusName(), step.then) << (step.modifiers ? "Shift+Tab" : "Tab");
+  }
 }
 
 TEST_F(ViewTest, LifecycleFollowsTheWindowUntilTheViewIsGone) {

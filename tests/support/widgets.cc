@@ -175,6 +175,32 @@ void pressKey(Gtk::Widget& widget, unsigned keyval, unsigned modifiers) {
   }
 }
 
+void giveKeyboardFocus(Gtk::Window& window) {
+  GdkWindow* gdkWindow = window.get_window()->gobj();
+  GdkEvent* focusIn = gdk_event_new(GDK_FOCUS_CHANGE);
+  focusIn->focus_change.window = GDK_WINDOW(g_object_ref(gdkWindow));
+  focusIn->focus_change.in = TRUE;
+  gdk_event_set_device(
+      focusIn,
+      gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(gdkWindow))));
+  gtk_main_do_event(focusIn);
+  gdk_event_free(focusIn);
+}
+
+void waitForFrame(Gtk::Widget& widget) {
+  Gtk::Widget* top = widget.get_toplevel();
+  bool drawn = false;
+  sigc::connection connection = top->signal_draw().connect(
+      [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
+        drawn = true;
+        return false;
+      },
+      false);
+  top->queue_draw();
+  runUntil([&] { return drawn; });
+  connection.disconnect();
+}
+
 void showAndWait(Gtk::Window& window) {
   bool drawn = false;
   sigc::connection connection = window.signal_draw().connect(

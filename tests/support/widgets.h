@@ -31,6 +31,14 @@ void scroll(Gtk::Widget& widget, double dx, double dy, bool stop = false);
 // A key press and release delivered to the toplevel of `widget`.
 void pressKey(Gtk::Widget& widget, unsigned keyval, unsigned modifiers = 0);
 
+// Tells `window` that it has the keyboard, as the window manager would when it is activated:
+// buttons pass the focus on, and focus is drawn, only in such a window. The window is told
+// rather than the display asked, as other tests share the display.
+void giveKeyboardFocus(Gtk::Window& window);
+
+// Waits until the window of `widget` has been laid out and drawn again.
+void waitForFrame(Gtk::Widget& widget);
+
 // Shows `window` and waits until it has been drawn once.
 void showAndWait(Gtk::Window& window);
 

@@ -253,6 +253,41 @@ TEST_F(NetworkPictureTest, AsksAgainWhenItsSizeChangesALot) {
   EXPECT_EQ(server_.requests().size(), 1u);
 }
 
+// A grid shows a new tile once it is on screen and places it afterwards; a picture the memory
+// cache holds at that size is there at once, in the middle of the placing.
+TEST_F(NetworkPictureTest, APictureFromMemoryIsDrawnLikeAFreshOne) {
+  server_.respond("/wide.png", png(pngBytes(200, 100)));
+  Gtk::Box box(Gtk::ORIENTATION_HORIZONTAL);
+  NetworkPicture fresh(Layout::Contain, loader_);
+  NetworkPicture remembered(Layout::Contain, loader_);
+  for (auto* picture : {&fresh, &remembered}) {
+    picture->set_size_request(100, 100);
+    picture->setAddress(server_.root() + "wide.png");
+    box.pack_start(*picture, Gtk::PACK_SHRINK);
+  }
+  fresh.show();
+  box.show();
+  window_.add(box);
+  testing_support::showAndWait(window_);
+  ASSERT_TRUE(runUntil([&] { return fresh.state() == NetworkPicture::State::Shown; }));
+
+  remembered.show();
+  ASSERT_TRUE(runUntil([&] { return remembered.state() == NetworkPicture::State::Shown; }));
+  EXPECT_EQ(server_.requests().size(), 1u) << "the second came from memory";
+  const auto first = snapshot(fresh);
+  const auto second = snapshot(remembered);
+  ASSERT_EQ(second->get_width(), first->get_width());
+  ASSERT_EQ(second->get_height(), first->get_height());
+  EXPECT_EQ(countPixels(first, opaqueRedOrBlue), 100 * 50) << "200x100 contained in 100x100";
+  int differing = 0;
+  for (int y = 0; y < first->get_height(); ++y) {
+    for (int x = 0; x < first->get_width(); ++x) {
+      differing += pixelAt(first, x, y) != pixelAt(second, x, y) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(NetworkPictureTest, IsAnImageToScreenReaders) {
   NetworkPicture picture(Layout::Contain, loader_);
   picture.setDescription("A cat on a sofa");

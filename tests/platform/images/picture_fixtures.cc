@@ -6,8 +6,6 @@
 #include "temp_home.h"
 
 #include <cairomm/context.h>
-#include <gtk/gtk.h>
-#include <gtkmm/container.h>
 
 namespace picture_testing {
 namespace {
@@ -36,33 +34,6 @@ unsigned pixelAt(const Glib::RefPtr<Gdk::Pixbuf>& picture, int x, int y) {
       picture->get_pixels() + y * picture->get_rowstride() + x * picture->get_n_channels();
   const unsigned alpha = picture->get_has_alpha() ? p[3] : 0xff;
   return alpha << 24 | unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
-}
-
-unsigned pixelAt(const Cairo::RefPtr<Cairo::ImageSurface>& surface, int x, int y) {
-  surface->flush();
-  const unsigned char* row = surface->get_data() + y * surface->get_stride();
-  return reinterpret_cast<const uint32_t*>(row)[x];
-}
-
-Cairo::RefPtr<Cairo::ImageSurface> snapshot(Gtk::Widget& widget) {
-  // A change of what the widget shows asks for a new layout; the next frame settles it.
-  Gtk::Widget* top = widget.get_toplevel();
-  bool drawn = false;
-  sigc::connection connection = top->signal_draw().connect(
-      [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
-        drawn = true;
-        return false;
-      },
-      false);
-  top->queue_draw();
-  testing_support::runUntil([&] { return drawn; });
-  connection.disconnect();
-  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, widget.get_allocated_width(),
-                                             widget.get_allocated_height());
-  auto cr = Cairo::Context::create(surface);
-  gtk_widget_draw(widget.gobj(), cr->cobj());
-  surface->flush();
-  return surface;
 }
 
 std::shared_ptr<images::PictureLoader> makeLoader(std::size_t fetchesAtOnce, std::string directory,

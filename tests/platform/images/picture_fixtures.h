@@ -3,10 +3,9 @@
 
 #include "images/picture_error.h"
 #include "images/picture_loader.h"
+#include "pictures.h"
 
-#include <cairomm/surface.h>
 #include <gdkmm/pixbuf.h>
-#include <gtkmm/widget.h>
 
 #include <memory>
 #include <optional>
@@ -20,13 +19,12 @@ std::string pngBytes(int width, int height, unsigned left = 0xff0000, unsigned r
 // 0xAARRGGBB of a pixel, unpremultiplied for pixbufs, as stored for cairo surfaces (where a
 // transparent pixel is 0).
 unsigned pixelAt(const Glib::RefPtr<Gdk::Pixbuf>& picture, int x, int y);
-unsigned pixelAt(const Cairo::RefPtr<Cairo::ImageSurface>& surface, int x, int y);
+using testing_support::pixelAt;
 
 constexpr unsigned kRed = 0xffff0000;
 constexpr unsigned kBlue = 0xff0000ff;
 
-// `widget` drawn as it is now into an image of its allocation.
-Cairo::RefPtr<Cairo::ImageSurface> snapshot(Gtk::Widget& widget);
+using testing_support::snapshot;
 
 // A loader of its own over a fresh cache directory, unless one is given.
 std::shared_ptr<images::PictureLoader> makeLoader(std::size_t fetchesAtOnce = 4,

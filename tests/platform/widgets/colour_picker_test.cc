@@ -186,18 +186,8 @@ class ColourPickerTest : public testing::Test {
     for (char c : text) pressKey(widget, gdk_unicode_to_keyval(static_cast<guint32>(c)));
   }
 
-  // Buttons pass the focus on, and focus is drawn, only in a window that has the keyboard.
-  // The window is told so here rather than asking the display, which other tests share.
   void giveKeyboardFocus() {
-    GdkWindow* window = window_.get_window()->gobj();
-    GdkEvent* focusIn = gdk_event_new(GDK_FOCUS_CHANGE);
-    focusIn->focus_change.window = GDK_WINDOW(g_object_ref(window));
-    focusIn->focus_change.in = TRUE;
-    gdk_event_set_device(
-        focusIn,
-        gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(window))));
-    gtk_main_do_event(focusIn);
-    gdk_event_free(focusIn);
+    testing_support::giveKeyboardFocus(window_);
     ASSERT_TRUE(window_.has_toplevel_focus());
   }
 

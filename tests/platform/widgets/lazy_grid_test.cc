@@ -4,7 +4,10 @@
 #include "widgets.h"
 #include "widgets/shimmer.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
@@ -100,6 +103,55 @@ TEST_F(LazyGridTest, AppendingBindsOnlyTheNewTilesAndTheFooterSitsBelow) {
            y == 125;
   })) << "right under the last row, not at "
       << y;
+}
+
+// Keys come faster than frames: tiles just made or moved have not been placed yet, and the
+// order they were added in is not the order of their items.
+TEST(LazyGridFocus, TabAndShiftTabGoThroughTheItemsInOrderAndOnOut) {
+  Gtk::Window window;
+  window.set_default_size(400, 500);
+  Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
+  Gtk::Button before("before");
+  Gtk::Button after("after");
+  LazyGrid grid(
+      {.columns = 4, .tileRatio = 0.8, .margin = 0, .footerGap = 0, .eager = false},
+      [] { return std::make_unique<Gtk::Button>(); },
+      [](Gtk::Widget& tile, std::size_t index) {
+        static_cast<Gtk::Button&>(tile).set_label(std::to_string(index));
+      });
+  box.pack_start(before, Gtk::PACK_SHRINK);
+  box.pack_start(grid, Gtk::PACK_EXPAND_WIDGET);
+  box.pack_start(after, Gtk::PACK_SHRINK);
+  window.add(box);
+  box.show_all();
+  testing_support::showAndWait(window);
+  testing_support::giveKeyboardFocus(window);
+  grid.setCount(24);
+  ASSERT_TRUE(runUntil([&] { return grid.tileFor(0) && grid.tileFor(0)->get_mapped(); }));
+  ASSERT_LT(grid.tilesInUse(), 24u) << "some tiles are made only as the focus scrolls";
+
+  auto press = [&](unsigned keyval, unsigned modifiers) {
+    testing_support::pressKey(window, keyval, modifiers);
+    testing_support::drainPending();
+    auto* focus = dynamic_cast<Gtk::Button*>(window.get_focus());
+    return focus ? std::string(focus->get_label()) : std::string("(none)");
+  };
+  std::vector<std::string> expected;
+  std::vector<std::string> seen;
+  before.grab_focus();
+  for (int index = 0; index < 24; ++index) expected.push_back(std::to_string(index));
+  expected.push_back("after");
+  for (std::size_t step = 0; step < expected.size(); ++step) seen.push_back(press(GDK_KEY_Tab, 0));
+  EXPECT_EQ(seen, expected) << "Tab";
+
+  expected.clear();
+  seen.clear();
+  for (int index = 23; index >= 0; --index) expected.push_back(std::to_string(index));
+  expected.push_back("before");
+  for (std::size_t step = 0; step < expected.size(); ++step) {
+    seen.push_back(press(GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK));
+  }
+  EXPECT_EQ(seen, expected) << "Shift+Tab";
 }
 
 TEST(Shimmer, SweepsOnlyWhileShown) {

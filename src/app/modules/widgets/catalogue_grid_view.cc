@@ -65,17 +65,17 @@ void CatalogueGridView::setColumns(std::function<int()> columns) {
   grid_.signal_size_allocate().connect([this](Gtk::Allocation&) { grid_.setColumns(columns_()); });
 }
 
-// The placeholder is made anew each time it shows, so its columns follow the window.
+// The placeholder is made when it first shows; its columns follow the window by themselves.
 void CatalogueGridView::showContent() {
-  if (controller_->isLoading.get()) {
-    if (placeholder_) remove(*placeholder_);
+  if (!controller_->isLoading.get()) {
+    return set_visible_child(controller_->unreachable.get() ? "retry" : "list");
+  }
+  if (!placeholder_) {
     placeholder_ = std::make_unique<ShimmerLoadWidget>();
     add(*placeholder_, "placeholder");
     placeholder_->show();
-    set_visible_child("placeholder");
-  } else {
-    set_visible_child(controller_->unreachable.get() ? "retry" : "list");
   }
+  set_visible_child("placeholder");
 }
 
 std::unique_ptr<Gtk::Widget> CatalogueGridView::makeTile() const {

@@ -3,8 +3,21 @@
 #include "app/helper/device_helper.h"
 
 namespace crayonia {
+namespace {
 
-// The column count is taken when the placeholder is made, so it follows the window's size.
-ShimmerLoadWidget::ShimmerLoadWidget() : widgets::Shimmer(8, DeviceHelper::isMobile() ? 2 : 3) {}
+int columnsForWindow() {
+  return DeviceHelper::isMobile() ? 2 : 3;
+}
+
+}  // namespace
+
+ShimmerLoadWidget::ShimmerLoadWidget() : widgets::Shimmer(8, columnsForWindow()) {}
+
+// The placeholder fills the space it is given, so every change of the window's size reaches it
+// here, while it shows.
+void ShimmerLoadWidget::on_size_allocate(Gtk::Allocation& allocation) {
+  setColumns(columnsForWindow());
+  widgets::Shimmer::on_size_allocate(allocation);
+}
 
 }  // namespace crayonia

@@ -9,6 +9,7 @@
 #include "app/modules/widgets/paint_widget.h"
 #include "app_harness.h"
 #include "crayonia_config.h"
+#include "images/network_picture.h"
 #include "main_loop.h"
 #include "pictures.h"
 #include "prefs/preference_store.h"
@@ -16,6 +17,7 @@
 #include "widgets.h"
 #include "widgets/shimmer.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/entry.h>
 
@@ -54,6 +56,29 @@ class CatalogueScreensTest : public ::testing::Test {
     return testing_support::pngOf(surface);
   }
 
+  // Red on the left half, blue on the right.
+  static std::string twoColourPng() {
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 80, 100);
+    auto cr = Cairo::Context::create(surface);
+    cr->set_source_rgb(1, 0, 0);
+    cr->rectangle(0, 0, 40, 100);
+    cr->fill();
+    cr->set_source_rgb(0, 0, 1);
+    cr->rectangle(40, 0, 40, 100);
+    cr->fill();
+    return testing_support::pngOf(surface);
+  }
+
+  // What the picture of `tile` (a picture or book tile) draws once it has come.
+  static Cairo::RefPtr<Cairo::ImageSurface> drawnPicture(Gtk::Widget& tile) {
+    auto pictures = testing_support::findAll<images::NetworkPicture>(tile);
+    EXPECT_EQ(pictures.size(), 1u);
+    if (pictures.empty()) return {};
+    EXPECT_TRUE(
+        runUntil([&] { return pictures[0]->state() == images::NetworkPicture::State::Shown; }));
+    return testing_support::snapshot(*pictures[0]);
+  }
+
   void start() { app = std::make_unique<AppHarness>(); }
 
   // The current screen's grid once its first page is shown.
@@ -75,30 +100,49 @@ class CatalogueScreensTest : public ::testing::Test {
   std::unique_ptr<AppHarness> app;
 };
 
-TEST_F(CatalogueScreensTest, PlaceholderHasTwoColumnsOnAPhoneSizedWindowAndThreeOtherwise) {
+TEST_F(CatalogueScreensTest, PlaceholderColumnsFollowTheWindowWhileItShows) {
   // The first pages never come while the test looks at the placeholders.
   server.respond("/api/v1/coloring_images",
                  {.status = 200, .body = page(json::array()), .held = true});
-  for (auto [width, columns] : {std::pair{599, 2}, std::pair{600, 3}}) {
-    start();
-    app->window().resize(width, 900);
-    ASSERT_TRUE(runUntil([&] {
+  start();
+  auto shownShimmer = [&](const std::string& screen) -> widgets::Shimmer* {
+    std::vector<widgets::Shimmer*> shimmers;
+    runUntil([&] {
+      shimmers = testing_support::findAll<widgets::Shimmer>(app->widget(screen));
+      return !shimmers.empty() && shimmers[0]->get_mapped();
+    });
+    return shimmers.empty() ? nullptr : shimmers[0];
+  };
+  auto resize = [&](int width, int height) {
+    app->window().resize(width, height);
+    return runUntil([&] {
       int w = 0;
       int h = 0;
       app->window().get_size(w, h);
-      return w == width;
-    }));
-    // The tab's placeholder is made again whenever it shows; the book tab shows one now.
-    state::find<HomeController>()->tabController->select(2);
-    std::vector<widgets::Shimmer*> shimmers;
-    ASSERT_TRUE(runUntil([&] {
-      shimmers = testing_support::findAll<widgets::Shimmer>(app->widget("coloring-book-view"));
-      return !shimmers.empty() && shimmers[0]->get_mapped();
-    }));
-    EXPECT_EQ(shimmers[0]->columns(), columns) << width;
-    EXPECT_EQ(shimmers[0]->cards(), 8);
-    app.reset();
+      return w == width && h == height;
+    });
+  };
+  widgets::Shimmer* newest = shownShimmer("newest-image-view");
+  ASSERT_NE(newest, nullptr);
+  EXPECT_EQ(newest->cards(), 8);
+  struct Case {
+    int width;
+    int height;
+    int columns;  // two when the shorter side is under 600
+  };
+  for (const Case c : {Case{600, 900, 3}, Case{599, 900, 2}, Case{900, 600, 3}, Case{900, 599, 2},
+                       Case{1280, 720, 3}}) {
+    ASSERT_TRUE(resize(c.width, c.height)) << c.width << "x" << c.height;
+    EXPECT_TRUE(runUntil([&] { return newest->columns() == c.columns; }))
+        << c.width << "x" << c.height << " shows " << newest->columns() << " columns";
   }
+
+  // One made while the window is phone-sized starts with two.
+  ASSERT_TRUE(resize(599, 900));
+  state::find<HomeController>()->tabController->select(2);
+  widgets::Shimmer* books = shownShimmer("coloring-book-view");
+  ASSERT_NE(books, nullptr);
+  EXPECT_EQ(books->columns(), 2);
 }
 
 TEST_F(CatalogueScreensTest, AnEmptyFeedShowsAnEmptyArea) {
@@ -138,6 +182,122 @@ TEST_F(CatalogueScreensTest, TilesShowTheirPicturesTheDefaultCoverOrTheErrorMark
   }));
   EXPECT_TRUE(books[0]->showsDefaultCover());
   EXPECT_FALSE(books[1]->showsDefaultCover());
+}
+
+// The memory cache hands a picture over at once, while its tile is being placed; it must be
+// drawn at the tile's size all the same.
+TEST_F(CatalogueScreensTest, PicturesFromMemoryAreDrawnLikeFreshOnes) {
+  const std::string picture = server.root() + "p1.png";
+  server.respond("/p1.png", {200, twoColourPng(), "image/png"});
+  server.respond("/api/v1/coloring_images", {200, page(json::array({record(1, picture, "")}))});
+  server.respond("/api/v1/coloring_images/popular",
+                 {200, page(json::array({record(2, picture, "")}))});
+  server.respond("/api/v1/coloring_books",
+                 {200, page(json::array({record(4, picture, "")}), 1, "coloring_books")});
+  server.respond("/api/v1/coloring_books/4",
+                 {200, page(json::array({record(44, picture, "")}), 1, "coloring_books")});
+  server.respond("/api/v1/coloring_books/44", {200, page(json::array({record(5, picture, "")}))});
+  start();
+  auto firstTile = [&]() -> Gtk::Widget& {
+    auto& view = shownGrid();
+    if (!runUntil([&] { return view.grid().tileFor(0) != nullptr; })) {
+      throw std::runtime_error("no first tile on " + app->root().navigator().currentPath());
+    }
+    return *view.grid().tileFor(0);
+  };
+  auto redPixels = [](const Cairo::RefPtr<Cairo::ImageSurface>& surface) {
+    int red = 0;
+    for (int y = 0; y < surface->get_height(); ++y) {
+      for (int x = 0; x < surface->get_width(); ++x) {
+        red += testing_support::pixelAt(surface, x, y) == 0xffff0000 ? 1 : 0;
+      }
+    }
+    return red;
+  };
+  // The pixels in which two drawings differ; all of them when their sizes differ.
+  auto differing = [](const Cairo::RefPtr<Cairo::ImageSurface>& a,
+                      const Cairo::RefPtr<Cairo::ImageSurface>& b) {
+    if (a->get_width() != b->get_width() || a->get_height() != b->get_height()) {
+      return std::max(a->get_width() * a->get_height(), b->get_width() * b->get_height());
+    }
+    int count = 0;
+    for (int y = 0; y < a->get_height(); ++y) {
+      for (int x = 0; x < a->get_width(); ++x) {
+        count += testing_support::pixelAt(a, x, y) != testing_support::pixelAt(b, x, y) ? 1 : 0;
+      }
+    }
+    return count;
+  };
+
+  const auto freshPicture = drawnPicture(firstTile());
+  ASSERT_TRUE(freshPicture);
+  // 80x100 contained in a tile of a 1280-pixel window: far more than a few pixels of red.
+  EXPECT_GT(redPixels(freshPicture), 20000);
+
+  state::find<HomeController>()->tabController->select(1);
+  ASSERT_TRUE(runUntil([&] { return app->widget("popular-image-view").get_mapped(); }));
+  EXPECT_EQ(differing(drawnPicture(firstTile()), freshPicture), 0) << "Popular after Newest";
+
+  state::find<HomeController>()->tabController->select(2);
+  std::vector<BookTileWidget*> books;
+  ASSERT_TRUE(runUntil([&] {
+    books = testing_support::findAll<BookTileWidget>(app->widget("coloring-book-view"));
+    return books.size() == 1 && books[0]->get_allocated_width() > 50;
+  }));
+  const auto freshCover = drawnPicture(*books[0]);
+  EXPECT_GT(redPixels(freshCover), 10000);
+  auto& navigator = app->root().navigator();
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    books[0]->clicked();
+    ASSERT_EQ(navigator.currentPath(), "/coloring-book-detail");
+    EXPECT_EQ(differing(drawnPicture(firstTile()), freshCover), 0) << "the book's cover";
+    if (opening == 0) ASSERT_TRUE(navigator.pop());
+  }
+  dynamic_cast<Gtk::Button&>(firstTile()).clicked();
+  ASSERT_EQ(navigator.currentPath(), "/book-detail");
+  EXPECT_EQ(differing(drawnPicture(firstTile()), freshPicture), 0) << "a book's pictures";
+  EXPECT_EQ(server.requestsTo("/p1.png").size(), 1u);
+}
+
+// The grid recycles tiles as the focus scrolls it: the focus still goes through them as they are
+// seen, and from the first one back to the tab strip.
+TEST_F(CatalogueScreensTest, TabAndShiftTabFollowTheTilesAsSeen) {
+  json list = json::array();
+  for (int i = 0; i < 40; ++i) list.push_back(record(i, "", "x"));
+  server.respond("/api/v1/coloring_images", {200, page(list)});
+  start();
+  auto& grid = shownGrid().grid();
+  ASSERT_TRUE(runUntil([&] { return grid.tileFor(0) && grid.tileFor(0)->get_mapped(); }));
+  testing_support::giveKeyboardFocus(app->window());
+  // A key at a person's pace, and what has the focus then: a tile's item or a widget's name.
+  auto press = [&](unsigned keyval, unsigned modifiers) {
+    testing_support::pressKey(app->window(), keyval, modifiers);
+    testing_support::waitForFrame(app->window());
+    Gtk::Widget* focus = app->window().get_focus();
+    if (!focus) return std::string("(none)");
+    for (std::size_t i = 0; i < grid.count(); ++i) {
+      if (grid.tileFor(i) == focus) return std::to_string(i);
+    }
+    return std::string(focus->get_name());
+  };
+  constexpr int kTiles = 20;  // five rows: more than are in view
+  app->widget("tab-3").grab_focus();
+  std::vector<std::string> expected;
+  std::vector<std::string> seen;
+  for (int i = 0; i < kTiles; ++i) {
+    expected.push_back(std::to_string(i));
+    seen.push_back(press(GDK_KEY_Tab, 0));
+  }
+  EXPECT_EQ(seen, expected) << "Tab";
+  EXPECT_LT(grid.tilesMade(), static_cast<std::size_t>(kTiles)) << "tiles were recycled";
+
+  expected.clear();
+  seen.clear();
+  for (int i = kTiles - 2; i >= 0; --i) expected.push_back(std::to_string(i));
+  expected.push_back("tab-3");
+  while (seen.size() < expected.size()) seen.push_back(press(GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK));
+  EXPECT_EQ(seen, expected) << "Shift+Tab";
 }
 
 TEST_F(CatalogueScreensTest, APictureWithoutLineArtShowsTheNoticeAndStays) {
