@@ -1,5 +1,7 @@
 #include "state/app_root.h"
 
+#include "state/toolkit_language.h"
+
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/window.h>
 
@@ -43,6 +45,7 @@ AppRoot::AppRoot(AppRootSettings settings)
 
   translations_.setTables(std::move(settings.translations));
   translations_.setFallback(std::move(settings.fallbackLocale));
+  translations_.signalChanged().connect([this] { useToolkitLanguage(translations_.language()); });
   translations_.setLocale(std::move(settings.locale));
   navigator_.setRoutes(std::move(settings.routes));
   if (!settings.initialRoute.empty()) navigator_.toNamed(settings.initialRoute);

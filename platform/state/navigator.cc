@@ -5,6 +5,9 @@
 
 #include <glibmm/main.h>
 
+#include <memory>
+#include <utility>
+
 namespace state {
 namespace {
 
@@ -205,8 +208,21 @@ void Navigator::showDialogWidget(Route& route, const DialogOptions& options) {
 
   if (options.dismissOnTapOutside) {
     const RouteId id = route.id;
+    // The second click of a double click that opened the dialog lands on the barrier; it is
+    // not a tap outside.
+    auto opened = std::make_shared<const gint64>(g_get_monotonic_time());
+    auto ignoring = std::make_shared<bool>(false);
+    barrier.signal_button_press_event().connect(
+        [opened, ignoring](GdkEventButton*) {
+          int doubleClick = 0;
+          g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &doubleClick, nullptr);
+          *ignoring = g_get_monotonic_time() - *opened < gint64(doubleClick) * 1000;
+          return *ignoring;
+        },
+        false);
     barrier.signal_button_release_event().connect(
-        [this, id, &barrier](GdkEventButton* event) {
+        [this, id, &barrier, ignoring](GdkEventButton* event) {
+          if (std::exchange(*ignoring, false)) return true;
           if (event->window != barrier.get_window()->gobj()) return false;
           bool outside = true;
           if (const Gtk::Widget* content = barrier.get_child()) {

@@ -26,4 +26,12 @@ std::string Translations::lookup(std::string_view keyView) const {
   return key;
 }
 
+std::string Translations::language() const {
+  if (!locale_) return {};
+  for (const auto& [name, table] : tables_) {
+    if (Locale::parse(name).language == locale_->language) return locale_->language;
+  }
+  return fallback_.language;
+}
+
 }  // namespace state

@@ -31,6 +31,9 @@ class Translations {
   // The text of `key`: with no locale installed the key itself; else the table named like
   // the locale; else a table of the same language; else the fallback's table; else the key.
   std::string lookup(std::string_view key) const;
+  // The language texts come from: the current locale's when a table has it, else the
+  // fallback's. Empty with no locale installed.
+  std::string language() const;
 
   // Emitted after every installation of a locale.
   sigc::signal<void()>& signalChanged() { return changed_; }

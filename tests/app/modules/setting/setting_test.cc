@@ -12,6 +12,7 @@
 #include <gtkmm/aboutdialog.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
+#include <gtkmm/settings.h>
 
 namespace {
 
@@ -148,6 +149,39 @@ TEST(SettingView, AboutBoxShowsTheAppOverADimmedScreen) {
   ASSERT_TRUE(runUntil([] { return aboutBox() != nullptr; }));
   aboutBox()->response(Gtk::RESPONSE_CLOSE);
   EXPECT_FALSE(app.root().navigator().topIsDialog());
+}
+
+// The second click of a double click on "About" lands on the dim layer of the box it opened:
+// the box stays. A later tap there closes it.
+TEST(SettingView, ADoubleClickOnAboutLeavesTheBoxOpen) {
+  AppHarness app;
+  ASSERT_TRUE(app.waitUntilReady());
+  app.root().navigator().toNamed("/setting");
+  auto settings = Gtk::Settings::get_default();
+  settings->property_gtk_double_click_time() = 5000;
+  tap(app, "about-item");
+  ASSERT_TRUE(runUntil([] { return aboutBox() != nullptr; }));
+  auto* dim = testing_support::findByName(app.root(), "dialog-barrier");
+  ASSERT_NE(dim, nullptr);
+  ASSERT_TRUE(runUntil([&] { return dim->get_allocated_width() > 100; }));
+  testing_support::click(*dim, 5, 5);
+  EXPECT_TRUE(app.root().navigator().topIsDialog());
+  EXPECT_NE(aboutBox(), nullptr);
+
+  settings->property_gtk_double_click_time() = 0;
+  testing_support::click(*dim, 5, 5);
+  EXPECT_FALSE(app.root().navigator().topIsDialog());
+}
+
+// GTK's own texts (the box's buttons) are in the app's language, not the desktop's.
+TEST(SettingView, TheToolkitSpeaksTheAppsLanguage) {
+  AppHarness app({.lang = "en_US.UTF-8"});  // on the tests' Vietnamese desktop
+  ASSERT_TRUE(app.waitUntilReady());
+  EXPECT_STREQ(g_dgettext("gtk30", "_Close"), "_Close");
+  app.root().translations().setLocale(state::Locale::parse("vi_VN"));
+  EXPECT_STREQ(g_dgettext("gtk30", "_Close"), "Đón_g");
+  app.root().translations().setLocale(state::Locale::parse("fr_FR"));
+  EXPECT_STREQ(g_dgettext("gtk30", "_Close"), "_Close") << "the fallback language, English";
 }
 
 TEST(SettingView, WithoutAVersionTheAboutBoxDoesNotAppear) {
