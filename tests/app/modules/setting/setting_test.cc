@@ -133,6 +133,29 @@ TEST(SettingView, AboutBoxShowsTheAppOverADimmedScreen) {
   EXPECT_EQ(shown[1].rfind("Develop by ", 0), 0u);
   EXPECT_EQ(shown[2], std::string("Contact: ") + CRAYONIA_CONTACT_EMAIL);
 
+  // The texts follow the legal line 20 pixels below it, and keep clear of the box's buttons.
+  ASSERT_TRUE(runUntil([&] { return texts->get_allocated_height() > 50; }));
+  auto top = [&box](Gtk::Widget& widget) {
+    int x = 0;
+    int y = 0;
+    widget.translate_coordinates(box, 0, 0, x, y);
+    return y;
+  };
+  Gtk::Label* legal = nullptr;
+  Gtk::Button* close = nullptr;
+  for (auto* label : testing_support::findAll<Gtk::Label>(box)) {
+    if (label->get_text() == box.get_copyright()) legal = label;
+  }
+  for (auto* button : testing_support::findAll<Gtk::Button>(box)) {
+    if (button->get_label() == "_Close" || button->get_label() == "Close") close = button;
+  }
+  ASSERT_NE(legal, nullptr);
+  ASSERT_NE(close, nullptr);
+  auto labels = testing_support::findAll<Gtk::Label>(*texts);
+  EXPECT_EQ(top(*labels[0]) - (top(*legal) + legal->get_allocated_height()), 20);
+  EXPECT_GE(top(*close) - (top(*labels[2]) + labels[2]->get_allocated_height()), 8)
+      << "the contact line keeps clear of the buttons";
+
   EXPECT_TRUE(app.root().navigator().topIsDialog()) << "the box is a route for going back";
   auto* dim = testing_support::findByName(app.root(), "dialog-barrier");
   ASSERT_NE(dim, nullptr);

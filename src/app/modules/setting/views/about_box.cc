@@ -10,10 +10,15 @@
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace crayonia {
 namespace {
 
 constexpr int kLogoSize = 50;
+constexpr int kTextGap = 20;  // between the legal line and each text below it
 
 // Licences of what the app is built from, for the box's licence view.
 constexpr const char* kComponents =
@@ -26,22 +31,13 @@ constexpr const char* kComponents =
 
 constexpr const char* kLogo = "assets/images/logo_1.png";
 
-// The box shows its logo at the pixbuf's size in logical pixels, which is blurred on a HiDPI
-// screen; there the logo's image gets a surface with as many pixels as the screen has.
-void sharpenLogo(Gtk::AboutDialog& box) {
-  const int scale = box.get_scale_factor();
-  Glib::RefPtr<Gdk::Pixbuf> shown = box.get_logo();
-  if (scale < 2 || !shown) return;
-  Cairo::RefPtr<Cairo::Surface> sharp = AssetHelper::sharpPicture(kLogo, kLogoSize, scale);
-  if (!sharp) return;
+// The first widget inside the box's own parts (it included) that `matches`.
+GtkWidget* findInside(Gtk::AboutDialog& box, const std::function<bool(GtkWidget*)>& matches) {
   std::vector<GtkWidget*> pending = {GTK_WIDGET(box.gobj())};
   while (!pending.empty()) {
     GtkWidget* current = pending.back();
     pending.pop_back();
-    if (GTK_IS_IMAGE(current) && gtk_image_get_pixbuf(GTK_IMAGE(current)) == shown->gobj()) {
-      gtk_image_set_from_surface(GTK_IMAGE(current), sharp->cobj());
-      return;
-    }
+    if (matches(current)) return current;
     if (GTK_IS_CONTAINER(current)) {
       gtk_container_forall(
           GTK_CONTAINER(current),
@@ -50,6 +46,22 @@ void sharpenLogo(Gtk::AboutDialog& box) {
           },
           &pending);
     }
+  }
+  return nullptr;
+}
+
+// The box shows its logo at the pixbuf's size in logical pixels, which is blurred on a HiDPI
+// screen; there the logo's image gets a surface with as many pixels as the screen has.
+void sharpenLogo(Gtk::AboutDialog& box) {
+  const int scale = box.get_scale_factor();
+  Glib::RefPtr<Gdk::Pixbuf> shown = box.get_logo();
+  if (scale < 2 || !shown) return;
+  Cairo::RefPtr<Cairo::Surface> sharp = AssetHelper::sharpPicture(kLogo, kLogoSize, scale);
+  if (!sharp) return;
+  if (GtkWidget* image = findInside(box, [&shown](GtkWidget* widget) {
+        return GTK_IS_IMAGE(widget) && gtk_image_get_pixbuf(GTK_IMAGE(widget)) == shown->gobj();
+      })) {
+    gtk_image_set_from_surface(GTK_IMAGE(image), sharp->cobj());
   }
 }
 
@@ -71,9 +83,8 @@ std::unique_ptr<Gtk::AboutDialog> AboutBox::build(const std::string& version, in
   box->set_license(kComponents);
   box->set_wrap_license(true);
 
-  auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 20);
+  auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, kTextGap);
   texts->set_name("about-texts");
-  texts->set_margin_top(20);
   texts->set_margin_start(24);
   texts->set_margin_end(24);
   for (const char* key : {"aboutContent", "aboutDeveloper", "aboutContact"}) {
@@ -84,8 +95,19 @@ std::unique_ptr<Gtk::AboutDialog> AboutBox::build(const std::string& version, in
     label->set_selectable(true);
     texts->pack_start(*label, Gtk::PACK_SHRINK);
   }
+  texts->set_margin_bottom(16);  // clear of the box's buttons
   texts->show_all();
-  box->get_content_area()->pack_start(*texts, Gtk::PACK_SHRINK);
+  // Right below the legal line, on the box's own first page; below the pages they would sit
+  // under the room the licence page takes.
+  GtkWidget* pages = findInside(*box, [](GtkWidget* widget) { return GTK_IS_STACK(widget); });
+  GtkWidget* firstPage = pages ? gtk_stack_get_child_by_name(GTK_STACK(pages), "main") : nullptr;
+  if (firstPage && GTK_IS_BOX(firstPage)) {
+    texts->set_margin_top(std::max(0, kTextGap - gtk_box_get_spacing(GTK_BOX(firstPage))));
+    gtk_box_pack_start(GTK_BOX(firstPage), GTK_WIDGET(texts->gobj()), false, false, 0);
+  } else {
+    texts->set_margin_top(kTextGap);
+    box->get_content_area()->pack_start(*texts, Gtk::PACK_SHRINK);
+  }
   box->signal_response().connect([raw = box.get()](int) { raw->hide(); });
   return box;
 }
