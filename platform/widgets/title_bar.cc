@@ -24,7 +24,9 @@ TitleBar::TitleBar(Title placement)
   if (placement == Title::Centred) {
     title_.set_halign(Gtk::ALIGN_CENTER);
     // The same width on both sides keeps the title in the middle of the bar.
-    set_homogeneous(false);
+    sides_ = Gtk::SizeGroup::create(Gtk::SIZE_GROUP_HORIZONTAL);
+    sides_->add_widget(start_);
+    sides_->add_widget(end_);
   } else {
     title_.set_xalign(0);
     title_.set_margin_start(16);

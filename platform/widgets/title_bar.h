@@ -4,6 +4,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
+#include <gtkmm/sizegroup.h>
 
 #include <functional>
 #include <memory>
@@ -33,6 +34,7 @@ class TitleBar : public Gtk::Box {
   Gtk::Box start_{Gtk::ORIENTATION_HORIZONTAL, 0};
   Gtk::Label title_;
   Gtk::Box end_{Gtk::ORIENTATION_HORIZONTAL, 0};
+  Glib::RefPtr<Gtk::SizeGroup> sides_;  // a centred title's
   std::vector<std::unique_ptr<Gtk::Button>> buttons_;
   Title placement_;
 };
