@@ -9,6 +9,7 @@
 #include "config/theme/app_theme.h"
 #include "config/translation/app_translation.h"
 #include "state/app_root.h"
+#include "state/translated.h"
 
 #include <gtkmm/icontheme.h>
 
@@ -53,7 +54,10 @@ void main() {
   settings.translations = AppTranslation::lookupTables();
   settings.locale = platformLocale;
   settings.fallbackLocale = LocaleEnum::en.locale;
-  platform::EngineBinding::runApp(std::make_unique<state::AppRoot>(std::move(settings)));
+  auto root = std::make_unique<state::AppRoot>(std::move(settings));
+  state::onLocaleChange(
+      *root, [&overlay = root->loading()] { overlay.setAccessibleName(state::tr("loading")); });
+  platform::EngineBinding::runApp(std::move(root));
 }
 
 }  // namespace crayonia

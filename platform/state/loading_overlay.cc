@@ -34,4 +34,8 @@ void LoadingOverlay::dismiss() {
   changed_.emit();
 }
 
+void LoadingOverlay::setAccessibleName(const std::string& name) {
+  if (auto accessible = spinner_.get_accessible()) accessible->set_name(name);
+}
+
 }  // namespace state

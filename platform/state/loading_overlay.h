@@ -15,6 +15,8 @@ class LoadingOverlay : public Gtk::EventBox {
   void dismiss();
   bool isShowing() const { return get_visible(); }
   bool letsInputPass() const { return letInputPass_; }
+  // What a screen reader says of the busy indicator.
+  void setAccessibleName(const std::string& name);
 
   // Emitted when the overlay appears or goes, for the host to route input.
   sigc::signal<void()>& signalChanged() { return changed_; }

@@ -20,4 +20,12 @@ void translate(Gtk::Label& label, std::string key) {
   onLocaleChange(label, [&label, key = std::move(key)] { label.set_text(tr(key)); });
 }
 
+void translateName(Gtk::Widget& widget, std::string key, bool tooltip) {
+  onLocaleChange(widget, [&widget, key = std::move(key), tooltip] {
+    const std::string text = tr(key);
+    if (tooltip) widget.set_tooltip_text(text);
+    if (auto accessible = widget.get_accessible()) accessible->set_name(text);
+  });
+}
+
 }  // namespace state

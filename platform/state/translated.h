@@ -18,4 +18,8 @@ void onLocaleChange(sigc::trackable& owner, std::function<void()> apply);
 // The label shows the text of `key`, looked up again after every installation of a locale.
 void translate(Gtk::Label& label, std::string key);
 
+// The name a screen reader speaks for `widget`, and its tooltip unless `tooltip` is false: the
+// text of `key`, looked up again after every installation of a locale.
+void translateName(Gtk::Widget& widget, std::string key, bool tooltip = true);
+
 }  // namespace state

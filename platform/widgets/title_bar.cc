@@ -7,6 +7,11 @@ namespace widgets {
 
 void makeIconButton(Gtk::Button& button, const std::string& iconName, const std::string& name) {
   button.set_image_from_icon_name(iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  // The button speaks for its icon; the toolkit would otherwise name some icons itself, in
+  // English.
+  if (Gtk::Widget* image = button.get_image()) {
+    if (auto accessible = image->get_accessible()) accessible->set_name("");
+  }
   button.set_relief(Gtk::RELIEF_NONE);
   button.set_tooltip_text(name);
   button.set_valign(Gtk::ALIGN_CENTER);

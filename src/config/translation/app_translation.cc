@@ -54,6 +54,36 @@ AppTranslation::Table english() {
       // A catalogue list that could not be loaded.
       {"retryLoad", "Try again"},
       {"retryLoadDescription", "Try again to load the pictures"},
+      // Names of controls and states, for tooltips and screen readers.
+      {"back", "Back"},
+      {"search", "Search"},
+      {"more", "More"},
+      {"render", "See the finished picture"},
+      {"saveDraft", "Save as draft"},
+      {"undo", "Undo"},
+      {"redo", "Redo"},
+      {"eraser", "Eraser"},
+      {"brush", "Brush"},
+      {"drawing", "Drawing"},
+      {"selected", "Selected"},
+      {"loading", "Loading"},
+      {"loadingMore", "Loading more pictures"},
+      {"pictureError", "The picture could not be loaded"},
+      // The colour picker.
+      {"colourPlane", "Red and green"},
+      {"opacity", "Opacity"},
+      {"red", "Red"},
+      {"green", "Green"},
+      {"blue", "Blue"},
+      {"hue", "Hue"},
+      {"saturation", "Saturation"},
+      {"value", "Value"},
+      {"lightness", "Lightness"},
+      {"yellow", "Yellow"},
+      {"teal", "Teal"},
+      {"brown", "Brown"},
+      // Above the list of components in the about box.
+      {"aboutComponents", "Crayonia uses these components, each under its own licence:"},
   };
 }
 
@@ -104,6 +134,36 @@ AppTranslation::Table vietnamese() {
       // A catalogue list that could not be loaded.
       {"retryLoad", "Thử lại"},
       {"retryLoadDescription", "Thử tải lại các hình ảnh"},
+      // Names of controls and states, for tooltips and screen readers.
+      {"back", "Quay lại"},
+      {"search", "Tìm kiếm"},
+      {"more", "Thêm"},
+      {"render", "Xem tranh đã tô"},
+      {"saveDraft", "Lưu bản nháp"},
+      {"undo", "Hoàn tác"},
+      {"redo", "Làm lại"},
+      {"eraser", "Cục tẩy"},
+      {"brush", "Cọ vẽ"},
+      {"drawing", "Bức vẽ"},
+      {"selected", "Đã chọn"},
+      {"loading", "Đang tải"},
+      {"loadingMore", "Đang tải thêm hình ảnh"},
+      {"pictureError", "Không tải được hình ảnh"},
+      // The colour picker.
+      {"colourPlane", "Đỏ và xanh lá"},
+      {"opacity", "Độ đục"},
+      {"red", "Đỏ"},
+      {"green", "Xanh lá"},
+      {"blue", "Xanh dương"},
+      {"hue", "Sắc độ"},
+      {"saturation", "Độ bão hòa"},
+      {"value", "Giá trị"},
+      {"lightness", "Độ sáng"},
+      {"yellow", "Vàng"},
+      {"teal", "Xanh mòng két"},
+      {"brown", "Nâu"},
+      // Above the list of components in the about box.
+      {"aboutComponents", "Crayonia dùng các thành phần sau, mỗi thành phần theo giấy phép riêng:"},
   };
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace {
 
 using crayonia::AppTranslation;
@@ -14,19 +17,22 @@ std::string text(const std::string& locale, const std::string& key) {
   return "(missing)";
 }
 
-TEST(AppTranslation, BothTablesHoldTheSameFortyOneKeysInTheSameOrder) {
+// The 39 texts of the app come first, then the names of our own controls and states.
+TEST(AppTranslation, BothTablesHoldTheSameKeysInTheSameOrder) {
   const auto& english = AppTranslation::keys().at("en_US");
   const auto& vietnamese = AppTranslation::keys().at("vi_VN");
   ASSERT_EQ(AppTranslation::keys().size(), 2u);
-  ASSERT_EQ(english.size(), 41u);
-  ASSERT_EQ(vietnamese.size(), 41u);
+  ASSERT_EQ(english.size(), vietnamese.size());
+  ASSERT_GT(english.size(), 39u);
+  std::set<std::string> keys;
   for (std::size_t i = 0; i < english.size(); ++i) {
     EXPECT_EQ(english[i].first, vietnamese[i].first) << "at " << i;
+    EXPECT_TRUE(keys.insert(english[i].first).second) << english[i].first << " twice";
     EXPECT_FALSE(english[i].second.empty()) << english[i].first;
     EXPECT_FALSE(vietnamese[i].second.empty()) << vietnamese[i].first;
   }
   EXPECT_EQ(english.front().first, "appTitle");
-  EXPECT_EQ(english.back().first, "retryLoadDescription");
+  EXPECT_EQ(english[38].first, "aboutContact");
 }
 
 TEST(AppTranslation, CreditAndContactLinesCarryTheConfiguredValues) {

@@ -1,6 +1,7 @@
 #include "book_screen.h"
 
 #include "state/app_root.h"
+#include "state/translated.h"
 
 namespace crayonia {
 
@@ -14,7 +15,8 @@ BookScreen::BookScreen(std::shared_ptr<PagedFeedController> controller,
              .margin = 0,
              .footerGap = 0,
              .eager = false}) {
-  titleBar_.addBackButton([] { state::AppRoot::current().navigator().pop(); });
+  state::translateName(titleBar_.addBackButton([] { state::AppRoot::current().navigator().pop(); }),
+                       "back");
   // The title is the book's name, read once when the screen is built.
   const auto& arguments = state::AppRoot::current().navigator().arguments();
   if (arguments.is_object() && arguments.value("book_title", nlohmann::json()).is_string()) {

@@ -3,6 +3,7 @@
 #include "app/modules/widgets/book_tile_widget.h"
 #include "app/modules/widgets/image_item_widget.h"
 #include "app/modules/widgets/shimmer_load_widget.h"
+#include "state/translated.h"
 
 namespace crayonia {
 
@@ -27,7 +28,7 @@ CatalogueGridView::CatalogueGridView(std::shared_ptr<CatalogueController> contro
   spinner_.set_size_request(24, 24);
   spinner_.set_margin_top(8);
   spinner_.set_margin_bottom(8);
-  if (auto accessible = spinner_.get_accessible()) accessible->set_name("Loading more");
+  state::translateName(spinner_, "loadingMore", false);
   footer_.pack_start(spinner_, Gtk::PACK_SHRINK);
   footer_.set_name("catalogue-footer");
   footer_.set_no_show_all(true);

@@ -33,6 +33,15 @@ ColourDialog::ColourDialog(const Gdk::RGBA& colour)
   state::onLocaleChange(*this, [this] {
     title_.set_text(state::tr("pickColor"));
     close_.set_label(state::tr("close"));
+    widgets::ColourPickerTexts texts;
+    texts.plane = state::tr("colourPlane");
+    texts.opacity = state::tr("opacity");
+    texts.values = {{{state::tr("red"), state::tr("green"), state::tr("blue")},
+                     {state::tr("hue"), state::tr("saturation"), state::tr("value")},
+                     {state::tr("hue"), state::tr("saturation"), state::tr("lightness")}}};
+    texts.presets = {state::tr("red"),   state::tr("yellow"), state::tr("teal"),
+                     state::tr("green"), state::tr("blue"),   state::tr("brown")};
+    picker_.setTexts(texts);
     if (auto accessible = get_accessible()) accessible->set_name(state::tr("pickColor"));
   });
   show_all();

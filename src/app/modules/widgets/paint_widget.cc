@@ -46,12 +46,15 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   set_name("paint-widget");
   set_can_focus(true);
 
-  titleBar_.addBackButton([] { state::AppRoot::current().back(); });
-  titleBar_.addAction("image-x-generic-symbolic", "Render", [this] { renderAndDisplayImage(); })
-      .set_name("render-button");
-  titleBar_
-      .addAction("document-save-as-symbolic", "Save", [this] { async::spawn(saveImageToDraft()); })
-      .set_name("save-button");
+  state::translateName(titleBar_.addBackButton([] { state::AppRoot::current().back(); }), "back");
+  auto& render =
+      titleBar_.addAction("image-x-generic-symbolic", {}, [this] { renderAndDisplayImage(); });
+  render.set_name("render-button");
+  state::translateName(render, "render");
+  auto& save = titleBar_.addAction("document-save-as-symbolic", {},
+                                   [this] { async::spawn(saveImageToDraft()); });
+  save.set_name("save-button");
+  state::translateName(save, "saveDraft");
   pack_start(titleBar_, Gtk::PACK_SHRINK);
 
   // The body: light grey, the white drawing area in its middle once the background's shape
@@ -64,9 +67,12 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   frame_.set_no_show_all(true);
   drawingArea_.set_name("drawing-area");
   drawingArea_.add(canvas_);
+  state::translateName(canvas_, "drawing", false);
   spinner_.set_size_request(48, 48);
+  state::translateName(spinner_, "loading", false);
   pictureError_.set_from_icon_name("dialog-error-symbolic", Gtk::ICON_SIZE_DIALOG);
   pictureError_.set_name("picture-error");
+  state::translateName(pictureError_, "pictureError");
   pictureStatus_.set_halign(Gtk::ALIGN_CENTER);
   pictureStatus_.set_valign(Gtk::ALIGN_CENTER);
   pictureStatus_.pack_start(spinner_, Gtk::PACK_SHRINK);
@@ -96,9 +102,11 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
     if (change != widgets::CanvasChange::StrokeExtended) rebuild();
   });
   state::Navigator::setBackGuard(*this, [this] { return leave(); });
-  state::onLocaleChange(*this, [this] { strokePanel_.label().set_text(state::tr("strokeWidth")); });
   show_all();
-  rebuild();
+  state::onLocaleChange(*this, [this] {
+    strokePanel_.label().set_text(state::tr("strokeWidth"));
+    rebuild();
+  });
   state::Navigator::setInitialFocus(*this, *this);
 
   loadPicture(picture);
@@ -141,13 +149,12 @@ void PaintWidget::initBackground() {
       });
 }
 
-Gtk::Button& PaintWidget::addTool(const std::string& name, const std::string& description) {
+Gtk::Button& PaintWidget::addTool(const std::string& name, const std::string& key) {
   auto& button = *tools_.emplace_back(std::make_unique<Gtk::Button>());
   button.set_name(name);
   button.set_relief(Gtk::RELIEF_NONE);
-  button.set_tooltip_text(description);
   button.set_size_request(-1, 48);
-  if (auto accessible = button.get_accessible()) accessible->set_name(description);
+  state::translateName(button, key);
   toolRow_.pack_start(button, Gtk::PACK_EXPAND_WIDGET);
   return button;
 }
@@ -167,19 +174,19 @@ void PaintWidget::buildToolRow() {
         *icon, std::string("* { color: ") + kGrey + "; } *:disabled { color: " + kFaint + "; }");
   }
 
-  auto& undo = addTool("undo-button", "Undo");
+  auto& undo = addTool("undo-button", "undo");
   undo.set_image(undoIcon_);
   undo.signal_clicked().connect([this] { this->undo(); });
-  auto& redo = addTool("redo-button", "Redo");
+  auto& redo = addTool("redo-button", "redo");
   redo.set_image(redoIcon_);
   redo.signal_clicked().connect([this] { this->redo(); });
-  auto& eraser = addTool("eraser-button", "Eraser");
+  auto& eraser = addTool("eraser-button", "eraser");
   eraser.set_image(eraserIcon_);
   eraser.signal_clicked().connect([this] { toggleFreeStyleErase(); });
-  auto& brush = addTool("brush-button", "Brush");
+  auto& brush = addTool("brush-button", "brush");
   brush.set_image(brushIcon_);
   brush.signal_clicked().connect([this] { toggleFreeStyleDraw(); });
-  auto& colour = addTool("colour-button", "Pick colour");
+  auto& colour = addTool("colour-button", "pickColor");
   colour.set_image(colourIcon_);
   colour.signal_clicked().connect([this] { colorPickerDialog(); });
   for (Gtk::Button* button : {&undo, &redo, &eraser, &brush, &colour}) {
@@ -212,8 +219,13 @@ void PaintWidget::rebuild() {
   if (strokePanel_.width() != controller_.strokeWidth()) {
     strokePanel_.setWidth(controller_.strokeWidth());
   }
+  // The tool in use, for a screen reader.
+  const std::string selected = state::tr("selected");
   if (auto accessible = tools_[2]->get_accessible()) {
-    accessible->set_description(erasing ? "On" : "Off");
+    accessible->set_description(erasing ? selected : "");
+  }
+  if (auto accessible = tools_[3]->get_accessible()) {
+    accessible->set_description(mode == widgets::DrawingMode::Draw ? selected : "");
   }
 }
 

@@ -58,7 +58,8 @@ class PaintWidget : public Gtk::Box {
   void initBackground();
   void loadPicture(const PaintPicture& picture);
   void buildToolRow();
-  Gtk::Button& addTool(const std::string& name, const std::string& description);
+  // A button of the tool row; `key` is the translation key of its name.
+  Gtk::Button& addTool(const std::string& name, const std::string& key);
   void rebuild();
 
   const std::int64_t id_;

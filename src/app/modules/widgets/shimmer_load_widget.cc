@@ -1,6 +1,7 @@
 #include "shimmer_load_widget.h"
 
 #include "app/helper/device_helper.h"
+#include "state/translated.h"
 
 namespace crayonia {
 namespace {
@@ -11,7 +12,9 @@ int columnsForWindow() {
 
 }  // namespace
 
-ShimmerLoadWidget::ShimmerLoadWidget() : widgets::Shimmer(8, columnsForWindow()) {}
+ShimmerLoadWidget::ShimmerLoadWidget() : widgets::Shimmer(8, columnsForWindow()) {
+  state::translateName(*this, "loading", false);
+}
 
 // The placeholder fills the space it is given, so every change of the window's size reaches it
 // here, while it shows.

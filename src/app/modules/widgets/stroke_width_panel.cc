@@ -1,5 +1,7 @@
 #include "stroke_width_panel.h"
 
+#include "state/translated.h"
+
 #include <gtkmm/stylecontext.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@ StrokeWidthPanel::StrokeWidthPanel() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   set_name("stroke-width-panel");
   get_style_context()->add_class("stroke-panel");
   slider_.set_name("stroke-width-slider");
+  state::translateName(slider_, "strokeWidth", false);
   slider_.set_range(kMin, kMax);
   slider_.set_increments(kStep, kStep);
   slider_.set_digits(1);

@@ -53,12 +53,14 @@ HomeView::HomeView()
   set_name("home-view");
 
   titleBar_.set_name("home-title-bar");
-  titleBar_
-      .addAction("system-search-symbolic", "Search",
-                 [] { state::AppRoot::current().navigator().toNamed(AppPages::kSearch); })
-      .set_name("search-button");
-  widgets::makeIconButton(more_, "view-more-symbolic", "More");
+  auto& search = titleBar_.addAction("system-search-symbolic", {}, [] {
+    state::AppRoot::current().navigator().toNamed(AppPages::kSearch);
+  });
+  search.set_name("search-button");
+  state::translateName(search, "search");
+  widgets::makeIconButton(more_, "view-more-symbolic", {});
   more_.set_name("more-button");
+  state::translateName(more_, "more");
   for (const std::string& key : moreMenuKeys()) {
     auto& item = *menuItems_.emplace_back(std::make_unique<Gtk::MenuItem>());
     item.set_size_request(-1, 48);

@@ -4,6 +4,7 @@
 #include "app/helper/shared_preference_helper.h"
 #include "async/spawn.h"
 #include "state/app_root.h"
+#include "state/translated.h"
 
 #include <gtkmm/stylecontext.h>
 
@@ -12,7 +13,8 @@ namespace crayonia {
 LanguageView::LanguageView()
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), controller_(state::find<LanguageController>()) {
   set_name("language-view");
-  titleBar_.addBackButton([] { state::AppRoot::current().navigator().pop(); });
+  state::translateName(titleBar_.addBackButton([] { state::AppRoot::current().navigator().pop(); }),
+                       "back");
   titleBar_.title().set_text("Language");
   pack_start(titleBar_, Gtk::PACK_SHRINK);
 
@@ -58,7 +60,7 @@ LanguageView::Entry& LanguageView::addEntry(const char* text, const char* code,
   entry.row.add(entry.box);
   if (auto accessible = entry.row.get_accessible()) {
     accessible->set_name(text);
-    accessible->set_description(chosen ? "Selected" : "");
+    accessible->set_description(chosen ? state::tr("selected") : "");
   }
   list_.append(entry.row);
   return entry;

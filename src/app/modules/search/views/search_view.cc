@@ -2,6 +2,7 @@
 
 #include "app/helper/device_helper.h"
 #include "state/app_root.h"
+#include "state/translated.h"
 #include "widgets/title_bar.h"
 
 #include <gtkmm/stylecontext.h>
@@ -22,8 +23,9 @@ SearchView::SearchView()
   set_name("search-view");
   titleBar_.get_style_context()->add_class("search-bar");
   titleBar_.set_size_request(-1, widgets::TitleBar::kHeight);
-  widgets::makeIconButton(back_, "go-previous-symbolic", "Back");
+  widgets::makeIconButton(back_, "go-previous-symbolic", {});
   back_.set_name("back-button");
+  state::translateName(back_, "back");
   back_.set_margin_start(4);
   back_.signal_clicked().connect([] { state::AppRoot::current().navigator().pop(); });
   field_.set_name("search-field");
@@ -32,7 +34,7 @@ SearchView::SearchView()
   field_.set_hexpand(true);
   field_.set_valign(Gtk::ALIGN_CENTER);
   field_.get_style_context()->add_class("search-field");
-  if (auto accessible = field_.get_accessible()) accessible->set_name("Search");
+  state::translateName(field_, "search", false);
   field_.signal_changed().connect([this] { controller_->onSearchChanged(); });
   titleBar_.pack_start(back_, Gtk::PACK_SHRINK);
   titleBar_.pack_start(field_, Gtk::PACK_EXPAND_WIDGET);

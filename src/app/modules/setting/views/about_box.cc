@@ -21,8 +21,8 @@ constexpr int kLogoSize = 50;
 constexpr int kTextGap = 20;  // between the legal line and each text below it
 
 // Licences of what the app is built from, for the box's licence view.
+// Their names and licences' names stay as they are in every language.
 constexpr const char* kComponents =
-    "Crayonia uses these components, each under its own licence:\n\n"
     "GTK, GLib, gtkmm, glibmm, cairo, cairomm, Pango, GdkPixbuf, libsoup, librsvg: "
     "GNU Lesser General Public License, version 2.1 or later\n"
     "libsigc++: GNU Lesser General Public License, version 3 or later\n"
@@ -80,7 +80,7 @@ std::unique_ptr<Gtk::AboutDialog> AboutBox::build(const std::string& version, in
   box->set_program_name(state::tr("appTitle"));
   box->set_version(version);
   box->set_copyright(legalLine(year));
-  box->set_license(kComponents);
+  box->set_license(state::tr("aboutComponents") + "\n\n" + kComponents);
   box->set_wrap_license(true);
 
   auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, kTextGap);

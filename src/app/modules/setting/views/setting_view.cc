@@ -16,7 +16,8 @@ namespace crayonia {
 
 SettingView::SettingView() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   set_name("setting-view");
-  titleBar_.addBackButton([] { state::AppRoot::current().navigator().pop(); });
+  state::translateName(titleBar_.addBackButton([] { state::AppRoot::current().navigator().pop(); }),
+                       "back");
   pack_start(titleBar_, Gtk::PACK_SHRINK);
 
   auto& privacy = privacyGroup_.addItem("security-high-symbolic", [] { async::spawn(openUrl()); });

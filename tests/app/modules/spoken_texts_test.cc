@@ -1,0 +1,140 @@
+// Everything a person reads or hears of the app, in Vietnamese: texts, tooltips and the names
+// a screen reader speaks.
+#include "app/common/app_config.h"
+#include "app/modules/widgets/paint_widget.h"
+#include "app_harness.h"
+#include "config/translation/app_translation.h"
+#include "main_loop.h"
+#include "scripted_server.h"
+#include "widgets.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <gtkmm/scale.h>
+#include <gtkmm/togglebutton.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::AppHarness;
+using testing_support::runUntil;
+using testing_support::ScriptedServer;
+
+struct Spoken {
+  std::string where;
+  std::string text;
+};
+
+// What the widget shows and says.
+std::vector<Spoken> spokenBy(Gtk::Widget& root) {
+  std::vector<Spoken> found;
+  for (Gtk::Widget* widget : testing_support::descendants(root)) {
+    if (!widget->get_visible()) continue;
+    const std::string where =
+        G_OBJECT_TYPE_NAME(widget->gobj()) + std::string(" ") + widget->get_name();
+    if (auto* label = dynamic_cast<Gtk::Label*>(widget))
+      found.push_back({where, label->get_text()});
+    if (widget->get_has_tooltip()) found.push_back({where, widget->get_tooltip_text()});
+    if (auto accessible = widget->get_accessible()) {
+      found.push_back({where, accessible->get_name()});
+      found.push_back({where, accessible->get_description()});
+    }
+  }
+  return found;
+}
+
+// Controls a person can use must have a name a screen reader can speak.
+std::vector<std::string> unnamedControls(Gtk::Widget& root) {
+  std::vector<std::string> unnamed;
+  for (Gtk::Widget* widget : testing_support::descendants(root)) {
+    const bool canvas = widget->get_name() == "drawing-canvas";
+    if (!widget->get_visible() || (!widget->get_can_focus() && !canvas)) continue;
+    if (!dynamic_cast<Gtk::Button*>(widget) && !dynamic_cast<Gtk::Range*>(widget) &&
+        !dynamic_cast<Gtk::Entry*>(widget) && !canvas) {
+      continue;
+    }
+    auto accessible = widget->get_accessible();
+    if (!accessible || accessible->get_name().empty()) {
+      unnamed.push_back(G_OBJECT_TYPE_NAME(widget->gobj()) + std::string(" ") + widget->get_name());
+    }
+  }
+  return unnamed;
+}
+
+// English words a Vietnamese screen must not show or speak: every English text of the table
+// that has a Vietnamese text of its own, and the words of the controls and the colour picker.
+std::set<std::string> englishWords() {
+  std::set<std::string> words = {
+      "Back",    "Search",  "More",         "Render",        "Save",  "Undo",
+      "Redo",    "Eraser",  "Brush",        "Pick colour",   "On",    "Off",
+      "Drawing", "Loading", "Loading more", "Selected",      "Red",   "Green",
+      "Blue",    "Opacity", "Hue",          "Saturation",    "Value", "Lightness",
+      "Yellow",  "Teal",    "Brown",        "Red and green", "Close", "Picture"};
+  const auto tables = crayonia::AppTranslation::lookupTables();
+  for (const auto& [key, text] : tables.at("en_US")) {
+    if (tables.at("vi_VN").at(key) != text) words.insert(text);
+  }
+  return words;
+}
+
+class SpokenTextsTest : public ::testing::Test {
+ protected:
+  // `fixed`: a text that stays the same in every language on this screen.
+  void expectVietnamese(Gtk::Widget& root, const std::string& screen,
+                        const std::string& fixed = {}) {
+    const std::set<std::string> english = englishWords();
+    for (const Spoken& spoken : spokenBy(root)) {
+      EXPECT_FALSE(english.contains(spoken.text) && spoken.text != fixed)
+          << screen << ": " << spoken.where << " says \"" << spoken.text << "\"";
+    }
+    for (const std::string& control : unnamedControls(root)) {
+      ADD_FAILURE() << screen << ": " << control << " has no name";
+    }
+  }
+
+  ScriptedServer server;
+  crayonia::AppConfig::ScopedServerRoot serverRoot{server.root()};
+  crayonia::AppConfig::ScopedBackgroundUrl background{server.root() + "static/background.png"};
+  AppHarness app{{.lang = "vi_VN.UTF-8"}};
+};
+
+TEST_F(SpokenTextsTest, EveryScreenSpeaksVietnamese) {
+  server.setScript([](const ScriptedServer::Request&) {
+    return ScriptedServer::Response{
+        200, R"({"pagination": {"total_pages": 1}, "coloring_images": [], "coloring_books": []})"};
+  });
+  ASSERT_TRUE(app.waitUntilReady());
+  auto& navigator = app.root().navigator();
+  testing_support::drainPending();
+  expectVietnamese(app.window(), "home");
+
+  for (const char* path : {"/search", "/setting", "/language"}) {
+    navigator.toNamed(path);
+    testing_support::drainPending();
+    expectVietnamese(*navigator.currentWidget(), path,
+                     path == std::string("/language") ? "Language" : "");
+    navigator.pop();
+  }
+
+  navigator.push(
+      [] {
+        return std::make_unique<crayonia::PaintWidget>(
+            crayonia::PaintPicture{
+                .address = {}, .image = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50)},
+            1);
+      },
+      "paint");
+  testing_support::drainPending();
+  expectVietnamese(*navigator.currentWidget(), "paint");
+  dynamic_cast<Gtk::Button&>(app.onScreen("colour-button")).clicked();
+  ASSERT_TRUE(navigator.topIsDialog());
+  testing_support::drainPending();
+  expectVietnamese(*navigator.currentWidget(), "colour dialog");
+}
+
+}  // namespace
