@@ -67,7 +67,8 @@ async::Task<void> PagedFeedController::loadMore() {
   } catch (const std::exception& failure) {
     logFailure(loadMoreOperation_, failure.what());
   }
-  isLoadingMore.set(false);
+  // After a start-over the flag belongs to the new list, which may be loading a page of its own.
+  if (started == generation()) isLoadingMore.set(false);
 }
 
 std::int64_t readTotalPages(const nlohmann::json& body) {

@@ -39,7 +39,8 @@ class PagedFeedController : public CatalogueController {
   // Appends the records of one page's body.
   virtual void appendPage(const nlohmann::json& body);
   // Changes when the list starts over for a new query; a load that began before the change
-  // drops its answer instead of mixing it into the new list.
+  // drops its answer instead of mixing it into the new list, and leaves the paging state and
+  // the loading flags to the loads of the new list.
   virtual std::uint64_t generation() const { return 0; }
   // From now on every change of the scroll position asks for the next page.
   void listenToScrolling();

@@ -18,7 +18,9 @@ class SearchController : public PagedFeedController {
 
   // Listens to the scroll position at once; nothing is searched until the text changes.
   void onInit() override;
-  // The field's change handler: starts over with a first page for the current text.
+  // The field's change handler: starts over with a first page for the current text. The
+  // list and the paging state start over at once; the request is made once the edit that
+  // changed the text is done, so an edit that changes the text twice searches once.
   void onSearchChanged();
   async::Task<void> getSearchImages() { return loadFirstPage("getSearchImages"); }
 
@@ -29,6 +31,8 @@ class SearchController : public PagedFeedController {
   std::uint64_t generation() const override { return generation_; }
 
  private:
+  async::Task<void> searchOnceTheEditEnds();
+
   std::uint64_t generation_ = 0;
 };
 
