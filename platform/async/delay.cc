@@ -20,4 +20,15 @@ void Delay::await_suspend(std::coroutine_handle<> coroutine) {
       coroutine.address(), nullptr);
 }
 
+// Input comes at the default priority; this goes before it.
+void AfterThisEvent::await_suspend(std::coroutine_handle<> coroutine) const {
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer data) -> gboolean {
+        std::coroutine_handle<>::from_address(data).resume();
+        return G_SOURCE_REMOVE;
+      },
+      coroutine.address(), nullptr);
+}
+
 }  // namespace async

@@ -22,4 +22,17 @@ inline Delay delay(std::chrono::milliseconds span) {
   return Delay(span);
 }
 
+// Resumes once the event being handled now is done, before the main loop handles the next
+// input event.
+class AfterThisEvent {
+ public:
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> coroutine) const;
+  void await_resume() const noexcept {}
+};
+
+inline AfterThisEvent afterThisEvent() {
+  return {};
+}
+
 }  // namespace async

@@ -22,16 +22,22 @@ void PagedFeedController::listenToScrolling() {
 }
 
 void PagedFeedController::retry() {
-  if (!isLoading.get()) startOver();
+  if (isLoading.get()) return;
+  startOver();
+  async::spawn(firstPage());
 }
 
+// The new list's paging state comes first: clearing the list shrinks its grid, whose scroll
+// position snaps back and asks for a further page at once. That call must find the first page
+// due, not the page count of the list before.
 void PagedFeedController::startOver() {
   ++generation_;
-  images.clear();
   page = 1;
   totalPages = 1;
   hasMore = true;
-  async::spawn(firstPage());
+  isLoadingMore.set(false);
+  isLoading.set(true);
+  images.clear();
 }
 
 net::Query PagedFeedController::pageQuery() const {
@@ -86,7 +92,8 @@ async::Task<void> PagedFeedController::loadMore() {
   } catch (const std::exception& failure) {
     logFailure(loadMoreOperation_, failure.what());
   }
-  isLoadingMore.set(false);
+  // After a start-over the flag belongs to the new list, which may be loading a page of its own.
+  if (started == generation()) isLoadingMore.set(false);
 }
 
 std::int64_t readTotalPages(const nlohmann::json& body) {

@@ -40,9 +40,12 @@ class PagedFeedController : public CatalogueController {
   virtual net::Query pageQuery() const;
   // Appends the records of one page's body.
   virtual void appendPage(const nlohmann::json& body);
-  // Empties the list and loads its first page again. Loads that began before drop their
-  // answers instead of mixing them into the new list.
+  // Empties the list and makes its first page due; the caller then loads it. Loads that began
+  // before drop their answers instead of mixing them into the new list, and leave the paging
+  // state and the loading flags to the loads of the new list.
   void startOver();
+  // Changes whenever the list starts over.
+  std::uint64_t generation() const { return generation_; }
   // From now on every change of the scroll position asks for the next page.
   void listenToScrolling();
 
@@ -50,7 +53,6 @@ class PagedFeedController : public CatalogueController {
   static async::Task<void> start(std::shared_ptr<PagedFeedController> self);
 
   std::string loadMoreOperation_;
-  // Changes whenever the list starts over.
   std::uint64_t generation_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "app/modules/home/controllers/home_controller.h"
 #include "app/modules/newest_image/controllers/newest_image_controller.h"
 #include "app/modules/popular_image/controllers/popular_image_controller.h"
+#include "app/modules/search/controllers/search_controller.h"
 #include "app_harness.h"
 #include "async/spawn.h"
 #include "crayonia_config.h"
@@ -18,6 +19,7 @@
 #include "scripted_server.h"
 
 #include <gtest/gtest.h>
+#include <sigc++/trackable.h>
 
 #include <filesystem>
 #include <memory>
@@ -398,6 +400,63 @@ TEST_F(CatalogueFeedsTest, PhoneSizedWindowsAreUnder600LogicalPixels) {
     }));
     EXPECT_EQ(DeviceHelper::isMobile(), mobile) << width << "x" << height;
   }
+}
+
+// Clearing the search list shrinks the grid, whose scroll position snaps back and asks for a
+// further page while the list is being cleared. That call finds the new text's paging state:
+// its first page due, page 1, pages remaining. Nothing is asked for before its page 1.
+TEST_F(CatalogueFeedsTest, ANewSearchStartsOverBeforeTheClearedListCanAskForAFurtherPage) {
+  servePages(server, 10);
+  start();
+  app->root().navigator().toNamed("/search");
+  auto search = state::find<SearchController>();
+  auto asked = [&] {
+    std::vector<std::string> out;
+    for (const auto& request : server.requestsTo("/api/v1/coloring_images/search")) {
+      out.push_back(request.query.at("q") + "@" + request.query.at("page"));
+    }
+    return out;
+  };
+  // The search field shows this text and calls onSearchChanged when it changes.
+  search->searchInput->set_text("e");
+  ASSERT_TRUE(runUntil([&] { return !search->isLoading.get() && search->images.size() == 2; }));
+  for (int more = 0; more < 3; ++more) scrollOnce(*search);
+  ASSERT_EQ(search->page, 4);
+
+  struct Seen {
+    std::int64_t page;
+    std::int64_t totalPages;
+    bool hasMore;
+    bool isLoading;
+  };
+  std::vector<Seen> seen;
+  sigc::trackable listening;
+  search->images.observe(sigc::track_obj(
+      [&](const state::ListChange& change) {
+        if (change.kind != state::ListChange::Kind::Reset) return;
+        seen.push_back(
+            {search->page, search->totalPages, search->hasMore, search->isLoading.get()});
+        search->scrollPosition.setOffset(search->scrollPosition.offset() + 1);
+      },
+      listening));
+  search->searchInput->set_text("er");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].page, 1);
+  EXPECT_EQ(seen[0].totalPages, 1);
+  EXPECT_TRUE(seen[0].hasMore);
+  EXPECT_TRUE(seen[0].isLoading) << "the new text's first page is due";
+  EXPECT_FALSE(search->isLoadingMore.get());
+
+  ASSERT_TRUE(runUntil([&] { return !search->isLoading.get(); }));
+  testing_support::drainPending();
+  EXPECT_EQ(asked(), (std::vector<std::string>{"e@1", "e@2", "e@3", "e@4", "er@1"}));
+  EXPECT_EQ(ids(search->images), (std::vector<std::int64_t>{11, 12}));
+  EXPECT_EQ(search->page, 1);
+  EXPECT_EQ(search->totalPages, 10);
+  EXPECT_TRUE(search->hasMore);
+  scrollOnce(*search);
+  EXPECT_EQ(asked().back(), "er@2");
+  EXPECT_EQ(ids(search->images), (std::vector<std::int64_t>{11, 12, 21, 22}));
 }
 
 }  // namespace

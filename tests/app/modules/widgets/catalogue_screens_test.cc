@@ -10,6 +10,7 @@
 #include "app_harness.h"
 #include "crayonia_config.h"
 #include "images/network_picture.h"
+#include "log/developer_log.h"
 #include "main_loop.h"
 #include "pictures.h"
 #include "prefs/preference_store.h"
@@ -20,9 +21,12 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/entry.h>
+#include <sigc++/trackable.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -360,6 +364,17 @@ TEST_F(CatalogueScreensTest, BookTilesOpenTheBookRoutesWithTheirIdAndTitle) {
 
 class SearchScreenTest : public CatalogueScreensTest {
  protected:
+  // No search of this test may still be running when the next test starts: its answer would
+  // reach a controller that this test's observers still watch.
+  void TearDown() override {
+    if (controller) {
+      EXPECT_TRUE(runUntil([&] {
+        return !controller->isLoading.get() && !controller->isLoadingMore.get() &&
+               server.inProgress() == 0;
+      }));
+    }
+  }
+
   void openSearch() {
     server.respond("/api/v1/coloring_images", {200, page(json::array())});
     start();
@@ -374,9 +389,75 @@ class SearchScreenTest : public CatalogueScreensTest {
     }
     return asked;
   }
+  // The requests made since the first `before` of them.
+  std::vector<std::string> queriesSince(std::size_t before) {
+    std::vector<std::string> asked = queries();
+    asked.erase(asked.begin(), asked.begin() + static_cast<std::ptrdiff_t>(before));
+    return asked;
+  }
+  std::vector<std::int64_t> ids() {
+    std::vector<std::int64_t> out;
+    for (const auto& image : controller->images) out.push_back(image.id);
+    return out;
+  }
+  // Types one key into the field as the keyboard would.
+  void type(unsigned keyval) { testing_support::pressKey(*field, keyval); }
+  // Waits until the search for the field's text has shown its first page.
+  void waitForFirstPage() {
+    ASSERT_TRUE(runUntil([&] { return !controller->isLoading.get(); }));
+    testing_support::drainPending();
+  }
+  // Scrolls the results by `pixels` (to their end when 0) as the user would: once the grid has
+  // its size and shows all the records it has, so that there is somewhere to scroll to.
+  void scroll(CatalogueGridView& view, double pixels = 0) {
+    auto adjustment = view.grid().get_vadjustment();
+    ASSERT_TRUE(runUntil([&] {
+      return view.grid().get_allocated_width() > 1 && adjustment->get_page_size() > 1 &&
+             adjustment->get_upper() - adjustment->get_page_size() >=
+                 adjustment->get_value() + std::max(pixels, 1.0);
+    }));
+    adjustment->set_value(pixels > 0 ? adjustment->get_value() + pixels
+                                     : adjustment->get_upper() - adjustment->get_page_size());
+  }
+  // Scrolls the results to their end and waits for the further page that this asks for.
+  void scrollForNextPage(CatalogueGridView& view) {
+    const std::size_t before = controller->images.size();
+    scroll(view);
+    ASSERT_TRUE(runUntil(
+        [&] { return controller->images.size() > before && !controller->isLoadingMore.get(); }));
+  }
 
   std::shared_ptr<SearchController> controller;
   Gtk::Entry* field = nullptr;
+};
+
+// Pages of 12 records whose ids tell the text (its index in `texts`, plus one), the page and
+// the place: 10000 * text + 100 * page + place. Each text has `totalPages` pages. Answers
+// for which `hold` is true wait for the test to release them.
+struct SearchCatalogue {
+  std::vector<std::string> texts;
+  int totalPages = 10;
+  std::function<bool(const std::string& q, int page)> hold = nullptr;
+
+  static std::int64_t id(int text, int page, int place) {
+    return 10000 * text + 100 * page + place;
+  }
+  std::vector<std::int64_t> ids(const std::string& q, int page) const {
+    const int text = static_cast<int>(std::find(texts.begin(), texts.end(), q) - texts.begin() + 1);
+    std::vector<std::int64_t> out;
+    for (int place = 0; place < 12; ++place) out.push_back(id(text, page, place));
+    return out;
+  }
+  ScriptedServer::Script script() const {
+    return [*this](const ScriptedServer::Request& request) {
+      const std::string q = request.query.at("q");
+      const int number = std::stoi(request.query.at("page"));
+      json list = json::array();
+      for (std::int64_t id : ids(q, number)) list.push_back(record(id, "", "x"));
+      return ScriptedServer::Response{
+          .status = 200, .body = page(list, totalPages), .held = hold && hold(q, number)};
+    };
+  }
 };
 
 TEST_F(SearchScreenTest, OpensWithAFocusedEmptyFieldAndSearchesNothing) {
@@ -395,9 +476,13 @@ TEST_F(SearchScreenTest, EveryChangeOfTheTextClearsTheListAndSearchesAnew) {
   });
   openSearch();
   std::vector<std::string> events;
-  controller->images.observe([&](const state::ListChange& change) {
-    events.push_back(change.kind == state::ListChange::Kind::Reset ? "clear" : "add");
-  });
+  // The controller may outlive this test (a running search holds it): the observer must not.
+  sigc::trackable listening;
+  controller->images.observe(sigc::track_obj(
+      [&](const state::ListChange& change) {
+        events.push_back(change.kind == state::ListChange::Kind::Reset ? "clear" : "add");
+      },
+      listening));
   for (const char* text : {"c", "ca", "cat"}) {
     field->set_text(text);
     ASSERT_TRUE(runUntil([&] { return !controller->isLoading.get(); }));
@@ -419,6 +504,7 @@ TEST_F(SearchScreenTest, AnEarlierSearchNeverReachesTheListOfALaterOne) {
   });
   openSearch();
   field->set_text("d");
+  ASSERT_TRUE(runUntil([&] { return queries().size() == 1; }));
   field->set_text("do");
   ASSERT_TRUE(runUntil([&] { return controller->images.size() == 2; }));
   EXPECT_FALSE(controller->isLoading.get()) << "the later search ended the loading";
@@ -450,6 +536,203 @@ TEST_F(SearchScreenTest, ScrollingPagesTheResultsWithTheSameText) {
   view.grid().get_vadjustment()->set_value(80);
   testing_support::drainPending();
   EXPECT_EQ(queries().size(), 2u);
+}
+
+// The report: search "e", scroll to page 4, type "r". The list is cleared, the grid shrinks and
+// its scroll position snaps back, which asks for a further page: that must not be page 5 of
+// the new text, nor anything before the new text's page 1.
+TEST_F(SearchScreenTest, EditingWhileScrolledDownStartsTheNewTextAtPageOneAndPagingGoesOn) {
+  struct Case {
+    const char* name;
+    const char* before;
+    std::function<void(Gtk::Entry&)> edit;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"typing a character", "e",
+       [](Gtk::Entry& field) { testing_support::pressKey(field, GDK_KEY_r); }, "er"},
+      {"deleting the last character", "er",
+       [](Gtk::Entry& field) { testing_support::pressKey(field, GDK_KEY_BackSpace); }, "e"},
+      {"replacing the text", "e", [](Gtk::Entry& field) { field.set_text("owl"); }, "owl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SearchCatalogue catalogue{.texts = {"e", "er", "owl"}};
+    server.setScript(catalogue.script());
+    openSearch();
+    ASSERT_TRUE(runUntil([&] { return field->is_focus(); }));
+    field->set_text(c.before);
+    field->set_position(-1);
+    waitForFirstPage();
+    auto& view = shownGrid();
+    for (int more = 0; more < 3; ++more) scrollForNextPage(view);
+    ASSERT_EQ(controller->images.size(), 48u) << "page 4 is shown";
+    ASSERT_GT(view.grid().get_vadjustment()->get_value(), 0);
+    const std::size_t asked = queries().size();
+
+    c.edit(*field);
+    ASSERT_EQ(field->get_text(), c.after);
+    waitForFirstPage();
+    EXPECT_EQ(queriesSince(asked), std::vector<std::string>{std::string(c.after) + "@1"});
+    EXPECT_EQ(ids(), catalogue.ids(c.after, 1));
+    EXPECT_EQ(controller->page, 1);
+    EXPECT_EQ(controller->totalPages, 10);
+    EXPECT_TRUE(controller->hasMore);
+
+    scrollForNextPage(shownGrid());
+    EXPECT_EQ(queriesSince(asked),
+              (std::vector<std::string>{std::string(c.after) + "@1", std::string(c.after) + "@2"}));
+    std::vector<std::int64_t> shown = catalogue.ids(c.after, 1);
+    for (std::int64_t id : catalogue.ids(c.after, 2)) shown.push_back(id);
+    EXPECT_EQ(ids(), shown);
+    EXPECT_TRUE(controller->hasMore);
+    app.reset();
+    controller.reset();
+    server.clearRequests();
+  }
+}
+
+// An answer that belongs to an earlier text, or to a page asked for under it, comes after the
+// new text's first page is shown: it changes neither the list nor the paging of the new text.
+TEST_F(SearchScreenTest, ALateAnswerForAnEarlierTextOrPageLeavesTheNewSearchAlone) {
+  struct Case {
+    const char* name;
+    // Which answers wait for the test; the first two pages of the new text "dog" never do.
+    std::function<bool(const std::string& q, int page)> hold;
+    unsigned heldStatus;
+    int pagesShownBeforeTheEdit;  // of "cat"; 0: its first page is still on its way
+    bool nextPageWaits;           // the page after those was asked for and waits
+    const char* logged;           // the tag of the failure that the held answer logs
+  };
+  const Case cases[] = {
+      {"the first page", [](const std::string& q, int page) { return q == "cat" && page == 1; },
+       200, 0, false, nullptr},
+      {"the first page, failing",
+       [](const std::string& q, int page) { return q == "cat" && page == 1; }, 500, 0, false,
+       "getSearchImages"},
+      {"a further page", [](const std::string& q, int page) { return q == "cat" && page == 2; },
+       200, 1, true, nullptr},
+      {"a further page, failing",
+       [](const std::string& q, int page) { return q == "cat" && page == 2; }, 500, 1, true,
+       "_loadMore"},
+      // Scrolled down to page 4: the scroll position snaps back when the list is cleared, which
+      // asks for a further page; nothing asked for then may reach the new list.
+      {"a page asked for while the list was cleared",
+       [](const std::string&, int page) { return page > 4; }, 200, 4, false, nullptr},
+  };
+  std::vector<std::string> logged;
+  devlog::ScopedSink sink{
+      [&logged](const devlog::Record& record) { logged.push_back(devlog::format(record)); }};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SearchCatalogue catalogue{.texts = {"cat", "dog"}, .totalPages = 5, .hold = c.hold};
+    const ScriptedServer::Script pages = catalogue.script();
+    server.setScript([&c, pages](const ScriptedServer::Request& request) {
+      ScriptedServer::Response response = pages(request);
+      if (response.held) response.status = c.heldStatus;
+      return response;
+    });
+    openSearch();
+    field->set_text("cat");
+    if (c.pagesShownBeforeTheEdit > 0) {
+      waitForFirstPage();
+      auto& view = shownGrid();
+      for (int shown = 1; shown < c.pagesShownBeforeTheEdit; ++shown) scrollForNextPage(view);
+      ASSERT_EQ(controller->images.size(), 12u * c.pagesShownBeforeTheEdit);
+      if (c.nextPageWaits) {
+        scroll(view, 1);
+        ASSERT_TRUE(runUntil([&] { return server.inProgress() == 1; }));
+      }
+    } else {
+      ASSERT_TRUE(runUntil([&] { return server.inProgress() == 1; }));
+    }
+
+    field->set_text("dog");
+    waitForFirstPage();
+    ASSERT_TRUE(runUntil([&] { return controller->images.size() == 12; }));
+    auto checkTheNewSearch = [&](const char* when) {
+      SCOPED_TRACE(when);
+      EXPECT_EQ(ids(), catalogue.ids("dog", 1));
+      EXPECT_EQ(controller->page, 1);
+      EXPECT_EQ(controller->totalPages, 5);
+      EXPECT_TRUE(controller->hasMore);
+      EXPECT_FALSE(controller->isLoading.get());
+      EXPECT_FALSE(controller->isLoadingMore.get());
+    };
+    checkTheNewSearch("while the earlier answer waits");
+    server.releaseHeld();
+    ASSERT_TRUE(runUntil([&] { return server.inProgress() == 0; }));
+    testing_support::drainPending();
+    checkTheNewSearch("after the earlier answer came");
+    if (c.logged) {
+      ASSERT_EQ(logged.size(), 1u);
+      EXPECT_TRUE(logged[0].starts_with("Error: SearchController: " + std::string(c.logged) +
+                                        " - error: The server answered 500"))
+          << logged[0];
+    } else {
+      EXPECT_TRUE(logged.empty()) << logged.front();
+    }
+
+    // Paging of the new text goes on from its page 1.
+    const std::size_t asked = queries().size();
+    scrollForNextPage(shownGrid());
+    EXPECT_EQ(queriesSince(asked), std::vector<std::string>{"dog@2"});
+    EXPECT_EQ(controller->images.size(), 24u);
+    app.reset();
+    controller.reset();
+    server.clearRequests();
+    logged.clear();
+  }
+}
+
+// GTK changes the text twice when a key replaces a selection (or a character in overwrite
+// mode): the deletion first, then the insertion. That is one edit, and one search.
+TEST_F(SearchScreenTest, OneEditOfTheTextIsOneSearch) {
+  struct Case {
+    const char* name;
+    std::function<void(Gtk::Entry&)> prepare;
+    unsigned key;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"typing over the whole text", [](Gtk::Entry& e) { e.select_region(0, -1); }, GDK_KEY_z, "z"},
+      {"typing over part of the text", [](Gtk::Entry& e) { e.select_region(1, 2); }, GDK_KEY_z,
+       "azc"},
+      {"typing in overwrite mode",
+       [](Gtk::Entry& e) {
+         e.set_overwrite_mode(true);
+         e.set_position(0);
+       },
+       GDK_KEY_q, "qbc"},
+      {"typing at the end", [](Gtk::Entry& e) { e.set_position(-1); }, GDK_KEY_d, "abcd"},
+      {"deleting a selection", [](Gtk::Entry& e) { e.select_region(0, -1); }, GDK_KEY_Delete, ""},
+  };
+  server.setScript([](const ScriptedServer::Request&) {
+    return ScriptedServer::Response{200, page(json::array({record(1, "", "x")}))};
+  });
+  openSearch();
+  ASSERT_TRUE(runUntil([&] { return field->is_focus(); }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    field->set_overwrite_mode(false);
+    field->set_text("abc");
+    waitForFirstPage();
+    const std::size_t asked = queries().size();
+    std::vector<std::string> events;
+    sigc::trackable listening;
+    controller->images.observe(sigc::track_obj(
+        [&](const state::ListChange& change) {
+          events.push_back(change.kind == state::ListChange::Kind::Reset ? "clear" : "add");
+        },
+        listening));
+
+    c.prepare(*field);
+    type(c.key);
+    ASSERT_EQ(field->get_text(), c.text);
+    waitForFirstPage();
+    EXPECT_EQ(queriesSince(asked), std::vector<std::string>{std::string(c.text) + "@1"});
+    EXPECT_EQ(events, (std::vector<std::string>{"clear", "add"}));
+  }
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ class SearchController : public PagedFeedController {
 
   // Listens to the scroll position at once; nothing is searched until the text changes.
   void onInit() override;
-  // The field's change handler: starts over with a first page for the current text.
+  // The field's change handler: starts over with a first page for the current text. The
+  // list and the paging state start over at once; the request is made once the edit that
+  // changed the text is done, so an edit that changes the text twice searches once.
   void onSearchChanged();
   async::Task<void> getSearchImages() { return loadFirstPage("getSearchImages"); }
 
@@ -24,6 +26,9 @@ class SearchController : public PagedFeedController {
   async::Task<void> firstPage() override { return getSearchImages(); }
   std::string pageAddress() const override;
   net::Query pageQuery() const override;
+
+ private:
+  async::Task<void> searchOnceTheEditEnds();
 };
 
 }  // namespace crayonia
