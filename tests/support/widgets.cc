@@ -151,6 +151,13 @@ void scroll(Gtk::Widget& widget, double dx, double dy, bool stop) {
 }
 
 void pressKey(Gtk::Widget& widget, unsigned keyval, unsigned modifiers) {
+  // A person types into the window that has the keyboard focus. Tests running beside this one
+  // on the same display take it away from time to time, and a window without it keeps the
+  // focus where it is on Tab.
+  if (auto* top = dynamic_cast<Gtk::Window*>(widget.get_toplevel());
+      top && !top->has_toplevel_focus()) {
+    giveKeyboardFocus(*top);
+  }
   GdkWindow* window = widget.get_toplevel()->get_window()->gobj();
   GdkDisplay* display = gdk_window_get_display(window);
   GdkKeymapKey* keys = nullptr;
