@@ -10,6 +10,9 @@ ColourDialog::ColourDialog(const Gdk::RGBA& colour)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16), picker_(colour) {
   set_name("colour-dialog");
   get_style_context()->add_class("dialog-card");
+  // Clear of the window's edges when the window is low.
+  set_margin_top(16);
+  set_margin_bottom(16);
   title_.set_name("colour-dialog-title");
   title_.get_style_context()->add_class("dialog-title");
   title_.set_xalign(0);

@@ -332,8 +332,8 @@ TEST_F(PaintWidgetTest, TheColourDialogFitsASmallWindow) {
   int bottom = 0;
   dialog.closeButton().translate_coordinates(
       app.window(), 0, dialog.closeButton().get_allocated_height(), x, bottom);
-  EXPECT_GE(top, 0);
-  EXPECT_LE(bottom, 560) << "Close is in the window";
+  EXPECT_GE(top, 8) << "clear of the window's top";
+  EXPECT_LE(bottom, 560 - 8) << "Close is in the window";
   auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(dialog.picker().get_parent()->get_parent());
   ASSERT_NE(scroller, nullptr);
   EXPECT_GT(scroller->get_vadjustment()->get_upper(), scroller->get_vadjustment()->get_page_size())
