@@ -14,10 +14,15 @@
 #include <variant>
 
 namespace async {
+
+class SerialWorker;
+
 namespace detail {
 
 // Runs `job` on the process's worker pool (created at first use, one thread per core).
 void runOnWorker(std::function<void()> job);
+// Runs `job` on `lane` after every job handed to it before.
+void runInLane(SerialWorker& lane, std::function<void()> job);
 
 }  // namespace detail
 
@@ -26,10 +31,11 @@ class WorkerJob {
  public:
   using Result = std::invoke_result_t<F&>;
 
-  explicit WorkerJob(F job) : job_(std::move(job)) {}
+  // Without a lane the job runs on the process's worker pool.
+  explicit WorkerJob(F job, SerialWorker* lane = nullptr) : job_(std::move(job)), lane_(lane) {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> coroutine) {
-    detail::runOnWorker([this, coroutine] {
+    std::function<void()> work = [this, coroutine] {
       try {
         if constexpr (std::is_void_v<Result>) {
           job_();
@@ -41,7 +47,12 @@ class WorkerJob {
         outcome_.template emplace<2>(std::current_exception());
       }
       resumeOnMain(coroutine);
-    });
+    };
+    if (lane_) {
+      detail::runInLane(*lane_, std::move(work));
+    } else {
+      detail::runOnWorker(std::move(work));
+    }
   }
   Result await_resume() {
     if (outcome_.index() == 2) std::rethrow_exception(std::get<2>(outcome_));
@@ -51,6 +62,7 @@ class WorkerJob {
  private:
   using Stored = std::conditional_t<std::is_void_v<Result>, std::monostate, Result>;
   F job_;
+  SerialWorker* lane_;
   std::variant<std::monostate, Stored, std::exception_ptr> outcome_;
 };
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/data/models/draft_image.h"
+#include "async/task.h"
+#include "db/database.h"
+
+#include <sigc++/signal.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace crayonia {
+
+struct DraftChange {
+  enum class Kind { Written, Deleted };
+  std::int64_t id;
+  Kind kind;
+};
+
+// The drafts on this machine, in the database file "draft-image-db" of the application's
+// databases directory. Every operation runs on the database's worker lane, in the order the
+// operations start, and completes on the main loop; a failure (the file cannot be opened or
+// written) completes the operation with a db::DatabaseError and the next operation tries the
+// file again.
+class DraftImageProvider {
+ public:
+  static constexpr int kVersion = 1;
+  static constexpr const char* kFileName = "draft-image-db";
+
+  // The one store of the process, made at its first use.
+  static DraftImageProvider& db();
+
+  // Every draft, the most recently saved first. A stored row the app would not have written
+  // comes back with its picture absent and is logged once, rather than failing the list.
+  async::Task<std::vector<DraftImage>> getAllDraftImages();
+  // Adds `draft` with its four fields as given; fails when its id is stored already.
+  async::Task<std::int64_t> insertDraftImage(DraftImage draft);
+  // Replaces the picture and update time of the stored draft with `draft.id`; completes with
+  // the number of drafts changed (0 or 1).
+  async::Task<int> updateDraftImage(DraftImage draft);
+  // Saves `draft` in one step. The first save of an id stores the current time as its
+  // creation time and empty text as its update time; later saves replace the picture and the
+  // update time and keep the creation time. Completes with the draft as stored.
+  async::Task<DraftImage> insertOrUpdate(DraftImage draft);
+  // Removes the draft with `id`; no such draft is not an error.
+  async::Task<void> deleteDraftImage(std::int64_t id);
+
+  // Emitted on the main loop after a draft has been written or deleted.
+  sigc::signal<void(const DraftChange&)>& signalChanged() { return changed_; }
+
+  // "<databases directory>/draft-image-db"
+  static std::string databasePath();
+
+  // Waits for the work already started, closes the database and forgets what was reported,
+  // as a new start of the application would. For tests.
+  static void reset();
+
+ private:
+  DraftImageProvider();
+  static void createDB(::db::Connection& connection, int version);
+  void changed(std::int64_t id, DraftChange::Kind kind);
+
+  std::unique_ptr<::db::Database> database_;
+  sigc::signal<void(const DraftChange&)> changed_;
+  std::set<std::int64_t> reported_;  // drafts whose broken row has been logged
+};
+
+}  // namespace crayonia

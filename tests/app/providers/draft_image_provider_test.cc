@@ -1,0 +1,268 @@
+#include "app/providers/draft_image_provider.h"
+#include "draft_store_files.h"
+#include "finish.h"
+#include "log/developer_log.h"
+#include "main_loop.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+#include <sigc++/connection.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <vector>
+
+namespace {
+
+using crayonia::DraftChange;
+using crayonia::DraftImage;
+using crayonia::DraftImageProvider;
+using testing_support::failureOf;
+using testing_support::finish;
+using testing_support::markedPicture;
+using testing_support::markOf;
+namespace fs = std::filesystem;
+
+DraftImageProvider& store() {
+  return DraftImageProvider::db();
+}
+
+// A draft as the paint screen hands it over: no creation time.
+DraftImage drawing(std::int64_t id, unsigned mark, const std::string& updateTime = "later") {
+  return DraftImage(id, markedPicture(mark), std::nullopt, updateTime);
+}
+
+std::vector<std::int64_t> idsOf(const std::vector<DraftImage>& drafts) {
+  std::vector<std::int64_t> ids;
+  for (const DraftImage& draft : drafts) ids.push_back(draft.id);
+  return ids;
+}
+
+class DraftImageProviderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing_support::removeDraftStore(); }
+  void TearDown() override {
+    listening.disconnect();
+    testing_support::removeDraftStore();
+  }
+
+  std::vector<DraftChange> changes;
+  sigc::connection listening = store().signalChanged().connect(
+      [this](const DraftChange& change) { changes.push_back(change); });
+};
+
+TEST_F(DraftImageProviderTest, TheFirstSaveCreatesTheDraftAndLaterSavesReplaceItsPicture) {
+  const DraftImage first =
+      finish(store().insertOrUpdate(drawing(42, 1, "2024-05-01 10:00:00.000")));
+  ASSERT_TRUE(first.createTime.has_value());
+  EXPECT_TRUE(std::regex_match(*first.createTime,
+                               std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}(\d{3})?)")))
+      << *first.createTime;
+  EXPECT_EQ(first.updateTime, "") << "a new draft has not been saved over";
+
+  const DraftImage second =
+      finish(store().insertOrUpdate(drawing(42, 2, "2024-05-01 11:30:00.250")));
+  EXPECT_EQ(second.createTime, first.createTime);
+  EXPECT_EQ(second.updateTime, "2024-05-01 11:30:00.250");
+
+  const std::vector<DraftImage> drafts = finish(store().getAllDraftImages());
+  ASSERT_EQ(drafts.size(), 1u);
+  EXPECT_EQ(drafts[0].id, 42);
+  ASSERT_TRUE(drafts[0].image.has_value());
+  EXPECT_EQ(markOf(*drafts[0].image), 2u);
+  EXPECT_EQ(drafts[0].createTime, first.createTime);
+  EXPECT_EQ(drafts[0].updateTime, "2024-05-01 11:30:00.250");
+  EXPECT_EQ(drafts[0].problem, "");
+
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[1].id, 42);
+  EXPECT_EQ(changes[1].kind, DraftChange::Kind::Written);
+}
+
+TEST_F(DraftImageProviderTest, ListingAndDeletingWhatIsNotThere) {
+  EXPECT_TRUE(finish(store().getAllDraftImages()).empty());
+  finish(store().insertOrUpdate(drawing(1, 1)));
+
+  finish(store().deleteDraftImage(99));
+  EXPECT_EQ(idsOf(finish(store().getAllDraftImages())), std::vector<std::int64_t>{1});
+  EXPECT_EQ(changes.size(), 1u) << "deleting nothing changes nothing";
+
+  finish(store().deleteDraftImage(1));
+  EXPECT_TRUE(finish(store().getAllDraftImages()).empty());
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[1].kind, DraftChange::Kind::Deleted);
+}
+
+TEST_F(DraftImageProviderTest, TheMostRecentlySavedComeFirstAndSurviveARestart) {
+  for (std::int64_t id : {10, 30, 20}) finish(store().insertOrUpdate(drawing(id, 7)));
+  finish(store().insertOrUpdate(drawing(10, 8)));
+  EXPECT_EQ(idsOf(finish(store().getAllDraftImages())), (std::vector<std::int64_t>{10, 20, 30}));
+
+  // The file exists now: opening it again must not make the table again (which would fail).
+  DraftImageProvider::reset();
+  const std::vector<DraftImage> reopened = finish(store().getAllDraftImages());
+  EXPECT_EQ(idsOf(reopened), (std::vector<std::int64_t>{10, 20, 30}));
+  EXPECT_EQ(markOf(*reopened[0].image), 8u);
+}
+
+TEST_F(DraftImageProviderTest, TwoSavesOfTheSameNewDraftAtOnceBothSucceed) {
+  std::vector<std::string> failures;
+  int finished = 0;
+  for (unsigned mark : {1u, 2u}) {
+    async::spawn(
+        [](unsigned mark, std::vector<std::string>& failures, int& finished) -> async::Task<void> {
+          try {
+            co_await store().insertOrUpdate(drawing(7, mark, "save " + std::to_string(mark)));
+          } catch (const std::exception& failure) {
+            failures.push_back(failure.what());
+          }
+          ++finished;
+        }(mark, failures, finished));
+  }
+  ASSERT_TRUE(testing_support::runUntil([&] { return finished == 2; }));
+  EXPECT_TRUE(failures.empty()) << failures.front();
+
+  const std::vector<DraftImage> drafts = finish(store().getAllDraftImages());
+  ASSERT_EQ(drafts.size(), 1u);
+  EXPECT_TRUE(drafts[0].createTime.has_value());
+  EXPECT_EQ(drafts[0].updateTime, "save 2") << "the second save updated the first one's draft";
+  EXPECT_EQ(markOf(*drafts[0].image), 2u);
+}
+
+TEST_F(DraftImageProviderTest, ABrokenRowIsListedWithoutItsPictureLoggedOnceAndCanBeDeleted) {
+  finish(store().insertOrUpdate(drawing(1, 1)));
+  finish(store().insertOrUpdate(drawing(2, 2)));
+  {
+    // Rows the app would never write, put there by something else.
+    SQLite::Database file(DraftImageProvider::databasePath(), SQLite::OPEN_READWRITE);
+    SQLite::Statement insert(file,
+                             "INSERT INTO draft_images (id, image, createTime) VALUES (?, ?, ?)");
+    const auto add = [&insert](std::int64_t id, const std::function<void()>& bindImage) {
+      insert.reset();
+      insert.bind(1, id);
+      bindImage();
+      insert.bind(3, "2024-01-01 00:00:00.000");
+      insert.exec();
+    };
+    add(3, [&] { insert.bind(2, "not a picture"); });
+    add(4, [&] { insert.bind(2, "\x89PNG", 4); });  // a blob
+    add(5, [&] { insert.bind(2, "[1,2,3]"); });
+  }
+
+  std::vector<std::string> lines;
+  devlog::ScopedSink sink(
+      [&](const devlog::Record& record) { lines.push_back(devlog::format(record)); });
+  const std::vector<DraftImage> drafts = finish(store().getAllDraftImages());
+  ASSERT_EQ(drafts.size(), 5u);
+  for (const DraftImage& draft : drafts) {
+    const bool good = draft.id <= 2;
+    EXPECT_EQ(draft.image.has_value(), good) << draft.id;
+    EXPECT_EQ(draft.problem.empty(), good) << draft.id;
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(line.starts_with("Error: DraftImageProvider: getAllDraftImages - error: draft "))
+        << line;
+  }
+
+  finish(store().getAllDraftImages());
+  EXPECT_EQ(lines.size(), 3u) << "each broken row is logged once";
+
+  finish(store().deleteDraftImage(4));
+  EXPECT_EQ(finish(store().getAllDraftImages()).size(), 4u);
+}
+
+// Places where the database cannot live, and how a user would put them right.
+struct UnusablePlace {
+  const char* name;
+  std::function<void(const fs::path& file)> make;
+  const char* failure;  // a part of the failure's text
+};
+
+TEST_F(DraftImageProviderTest, AnUnusablePlaceFailsClearlyKeepsTheFileAndIsTriedAgain) {
+  const UnusablePlace places[] = {
+      {"a directory in the file's place",
+       [](const fs::path& file) { fs::create_directories(file); }, "a directory is in"},
+      {"a file in the place of the application's directory",
+       [](const fs::path& file) { std::ofstream(file.parent_path().parent_path()) << "x"; },
+       "cannot make the directory"},
+      {"a file that is not a database",
+       [](const fs::path& file) {
+         fs::create_directories(file.parent_path());
+         std::ofstream(file) << std::string(4096, 'x');
+       },
+       "file is not a database"},
+  };
+  const fs::path file = DraftImageProvider::databasePath();
+  for (const UnusablePlace& place : places) {
+    SCOPED_TRACE(place.name);
+    testing_support::removeDraftStore();
+    place.make(file);
+    std::error_code absent;
+    const auto before = fs::is_regular_file(file, absent) ? fs::file_size(file) : 0;
+
+    const std::string failure = failureOf(store().insertOrUpdate(drawing(1, 1)));
+    EXPECT_NE(failure.find(place.failure), std::string::npos) << failure;
+    EXPECT_NE(failure.find("draft-image-db"), std::string::npos) << failure;
+    EXPECT_FALSE(failureOf(store().getAllDraftImages()).empty());
+    if (before > 0) EXPECT_EQ(fs::file_size(file), before) << "the file is left as it was";
+
+    // Put right while the app runs: the next operation opens the file.
+    fs::remove_all(file.parent_path().parent_path());
+    finish(store().insertOrUpdate(drawing(1, 1)));
+    EXPECT_EQ(idsOf(finish(store().getAllDraftImages())), std::vector<std::int64_t>{1});
+  }
+}
+
+// Holds the size of any file this process writes to `limit`, as a full disk would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = previous_;
+    lowered.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int);
+};
+
+TEST_F(DraftImageProviderTest, AWriteThatDoesNotFitLosesNothingAndTheNextWriteWorks) {
+  finish(store().insertOrUpdate(drawing(1, 1)));
+  finish(store().insertOrUpdate(drawing(2, 2)));
+  const fs::path file = DraftImageProvider::databasePath();
+  rlim_t largest = 0;
+  for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+    largest = std::max<rlim_t>(largest, entry.file_size());
+  }
+
+  const DraftImage large(1, markedPicture(9, 400, 400), std::nullopt, "too large");
+  std::string failure;
+  {
+    FileSizeLimit full(largest + 4096);
+    failure = failureOf(store().insertOrUpdate(large));
+  }
+  EXPECT_NE(failure.find("draft-image-db"), std::string::npos) << failure;
+
+  const std::vector<DraftImage> drafts = finish(store().getAllDraftImages());
+  ASSERT_EQ(idsOf(drafts), (std::vector<std::int64_t>{2, 1}));
+  EXPECT_EQ(markOf(*drafts[1].image), 1u) << "the earlier picture of draft 1 is intact";
+  EXPECT_EQ(testing_support::draftStoreIntegrity(), "ok");
+
+  finish(store().insertOrUpdate(large));
+  EXPECT_EQ(markOf(*finish(store().getAllDraftImages()).front().image), 9u);
+}
+
+}  // namespace
