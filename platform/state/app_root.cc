@@ -84,6 +84,11 @@ bool AppRoot::onWindowKey(GdkEventKey* event) {
   const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
   const bool escape = event->keyval == GDK_KEY_Escape && modifiers == 0;
   const bool altLeft = event->keyval == GDK_KEY_Left && modifiers == GDK_MOD1_MASK;
+  // Ctrl+Q closes the window the way its close button does, so screens may ask first.
+  if (gdk_keyval_to_lower(event->keyval) == GDK_KEY_q && modifiers == GDK_CONTROL_MASK) {
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) window->close();
+    return true;
+  }
   return (escape || altLeft) && back();
 }
 

@@ -89,6 +89,7 @@ void CanvasModel::undo() {
   if (undo_.empty()) return;
   stroking_ = false;
   revert(undo_.back());
+  ++revision_;
   redo_.push_back(std::move(undo_.back()));
   undo_.pop_back();
   changed_.emit(CanvasChange::History);
@@ -98,6 +99,7 @@ void CanvasModel::redo() {
   if (redo_.empty()) return;
   stroking_ = false;
   apply(redo_.back());
+  ++revision_;
   undo_.push_back(std::move(redo_.back()));
   redo_.pop_back();
   changed_.emit(CanvasChange::History);
@@ -114,6 +116,7 @@ void CanvasModel::press(CanvasPoint point, double widthScale) {
     step.item = CanvasItem{EraseStroke{{point}, width}};
   }
   apply(step);
+  ++revision_;
   undo_.push_back(std::move(step));
   redo_.clear();
   stroking_ = true;
@@ -123,6 +126,7 @@ void CanvasModel::press(CanvasPoint point, double widthScale) {
 void CanvasModel::move(CanvasPoint point) {
   if (!stroking_) return;
   appendPoint(point);
+  ++revision_;
   changed_.emit(CanvasChange::StrokeExtended);
 }
 

@@ -92,6 +92,9 @@ class CanvasModel {
   std::vector<const CanvasItem*> strokesInOrder() const;
   // The drawing counts as changed exactly when something is drawn.
   bool changed() const { return !items_.empty(); }
+  // Moves on with every change of what is drawn (a stroke, a point of it, undo, redo), so a
+  // reader can tell whether the drawing is still the one it saw.
+  std::uint64_t revision() const { return revision_; }
 
   // Moves every item, drawn or in the histories, into coordinates `factor` times as large.
   void scaleItems(double factor);
@@ -130,6 +133,7 @@ class CanvasModel {
   std::vector<Step> undo_;
   std::vector<Step> redo_;
   bool stroking_ = false;
+  std::uint64_t revision_ = 0;
   sigc::signal<void(CanvasChange)> changed_;
 };
 

@@ -1,5 +1,7 @@
 #include "canvas_view.h"
 
+#include "widgets/canvas_paint.h"
+
 #include <gdk/gdk.h>
 #include <gdkmm/general.h>
 #include <glibmm/main.h>
@@ -14,45 +16,6 @@ namespace {
 // snapshot moves.
 constexpr std::size_t kRepaintedOnUndo = 64;
 
-void setColour(const Cairo::RefPtr<Cairo::Context>& cr, std::uint32_t argb, bool opaque) {
-  cr->set_source_rgba(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
-                      (argb & 0xFF) / 255.0, opaque ? 1.0 : ((argb >> 24) & 0xFF) / 255.0);
-}
-
-double alphaOf(std::uint32_t argb) {
-  return ((argb >> 24) & 0xFF) / 255.0;
-}
-
-// One stroke as a single path, so a translucent stroke does not darken where it crosses
-// itself; a stroke of one point is a round dot.
-void paintStroke(const Cairo::RefPtr<Cairo::Context>& cr, const CanvasItem& item) {
-  const std::vector<CanvasPoint>* points = nullptr;
-  double width = 0;
-  if (const auto* stroke = std::get_if<ColourStroke>(&item.shape)) {
-    cr->set_operator(Cairo::OPERATOR_OVER);
-    setColour(cr, stroke->colour, false);
-    points = &stroke->points;
-    width = stroke->width;
-  } else if (const auto* erase = std::get_if<EraseStroke>(&item.shape)) {
-    cr->set_operator(Cairo::OPERATOR_CLEAR);
-    points = &erase->points;
-    width = erase->width;
-  }
-  if (!points || points->empty()) return;
-  cr->set_line_width(width);
-  cr->set_line_cap(Cairo::LINE_CAP_ROUND);
-  cr->set_line_join(Cairo::LINE_JOIN_ROUND);
-  cr->move_to(points->front().x, points->front().y);
-  if (points->size() == 1) cr->line_to(points->front().x, points->front().y);
-  for (std::size_t i = 1; i < points->size(); ++i) cr->line_to((*points)[i].x, (*points)[i].y);
-  cr->stroke();
-}
-
-void paintStrokes(const Cairo::RefPtr<Cairo::Context>& cr,
-                  const std::vector<const CanvasItem*>& strokes, std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i < to; ++i) paintStroke(cr, *strokes[i]);
-}
-
 void copyInto(const Cairo::RefPtr<Cairo::ImageSurface>& target,
               const Cairo::RefPtr<Cairo::ImageSurface>& source) {
   auto cr = Cairo::Context::create(target);
@@ -64,15 +27,6 @@ void copyInto(const Cairo::RefPtr<Cairo::ImageSurface>& target,
 void clear(const Cairo::RefPtr<Cairo::ImageSurface>& surface) {
   auto cr = Cairo::Context::create(surface);
   cr->set_operator(Cairo::OPERATOR_CLEAR);
-  cr->paint();
-}
-
-// The picture at its own pixel size in the context's coordinates.
-void paintPicture(const Cairo::RefPtr<Cairo::Context>& cr,
-                  const Cairo::RefPtr<Cairo::Surface>& picture) {
-  if (!picture) return;
-  cr->set_source(picture, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr->cobj()), CAIRO_FILTER_GOOD);
   cr->paint();
 }
 
@@ -448,18 +402,12 @@ bool CanvasView::on_scroll_event(GdkEventScroll* event) {
   return true;
 }
 
+DrawingSnapshot CanvasView::snapshot() const {
+  return {model_.items(), picture_, width_, height_, fit()};
+}
+
 Cairo::RefPtr<Cairo::ImageSurface> CanvasView::renderDrawing(double scale) const {
-  auto surface = Cairo::ImageSurface::create(
-      Cairo::FORMAT_ARGB32, std::max(1, static_cast<int>(std::lround(width_ * scale))),
-      std::max(1, static_cast<int>(std::lround(height_ * scale))));
-  cairo_surface_set_device_scale(surface->cobj(), scale, scale);
-  auto cr = Cairo::Context::create(surface);
-  cr->scale(fit(), fit());
-  const std::vector<const CanvasItem*> strokes = model_.strokesInOrder();
-  paintStrokes(cr, strokes, 0, strokes.size());
-  cr->set_operator(Cairo::OPERATOR_OVER);
-  paintPicture(cr, pictureSource_);
-  return surface;
+  return renderSnapshot(snapshot(), scale);
 }
 
 }  // namespace widgets

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "widgets/canvas_model.h"
+#include "widgets/drawing_capture.h"
 
 #include <cairomm/surface.h>
 #include <gtkmm/drawingarea.h>
@@ -45,6 +46,8 @@ class CanvasView : public Gtk::DrawingArea {
   // Logical pixels of the unzoomed view per unit of the drawing's coordinates.
   double fit() const;
 
+  // What the view shows unzoomed, as a copy that a capture can draw on another thread.
+  DrawingSnapshot snapshot() const;
   // The strokes and the picture layer, without zoom, at `scale` pixels per logical pixel of
   // the view, transparent where nothing is painted.
   Cairo::RefPtr<Cairo::ImageSurface> renderDrawing(double scale) const;

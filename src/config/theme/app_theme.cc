@@ -87,6 +87,23 @@ menu menuitem {
   font-size: 22px;
   font-weight: bold;
 }
+button.prompt-button {
+  background-image: none;
+  border: none;
+  border-radius: 20px;
+  padding: 8px 20px;
+  color: #FFFFFF;
+  font-weight: bold;
+}
+button.leave-cancel {
+  background-color: #616161;
+}
+button.leave-discard {
+  background-color: #C62828;
+}
+button.leave-save {
+  background-color: #2E7D32;
+}
 button.picture-tile, button.book-tile {
   background-color: #FFFFFF;
   background-image: none;

@@ -84,6 +84,8 @@ AppTranslation::Table english() {
       {"brown", "Brown"},
       // Above the list of components in the about box.
       {"aboutComponents", "Crayonia uses these components, each under its own licence:"},
+      // Why the session waits before it ends.
+      {"unsavedDrawing", "A drawing has changes that are not saved"},
   };
 }
 
@@ -164,6 +166,8 @@ AppTranslation::Table vietnamese() {
       {"brown", "Nâu"},
       // Above the list of components in the about box.
       {"aboutComponents", "Crayonia dùng các thành phần sau, mỗi thành phần theo giấy phép riêng:"},
+      // Why the session waits before it ends.
+      {"unsavedDrawing", "Bức vẽ có thay đổi chưa được lưu"},
   };
 }
 

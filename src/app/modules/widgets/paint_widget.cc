@@ -99,9 +99,12 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
 
   // A stroke growing point by point changes nothing the tools show.
   controller_.signalChanged().connect([this](widgets::CanvasChange change) {
-    if (change != widgets::CanvasChange::StrokeExtended) rebuild();
+    if (change == widgets::CanvasChange::StrokeExtended) return;
+    rebuild();
+    holdSessionWhileUnsaved();
   });
   state::Navigator::setBackGuard(*this, [this] { return leave(); });
+  signal_hierarchy_changed().connect([this](Gtk::Widget*) { watchWindow(); });
   show_all();
   state::onLocaleChange(*this, [this] {
     strokePanel_.label().set_text(state::tr("strokeWidth"));
@@ -268,17 +271,6 @@ void PaintWidget::colorPickerDialog() {
 
 void PaintWidget::renderAndDisplayImage() {}
 
-async::Task<void> PaintWidget::saveImageToDraft() {
-  co_return;
-}
-
-// A picture opened from a tab took the home screen's place; going back from it leads home.
-bool PaintWidget::leave() {
-  auto& navigator = state::AppRoot::current().navigator();
-  if (navigator.depth() > 1) return navigator.pop();
-  return navigator.offAndToNamed(AppPages::kHome);
-}
-
 bool PaintWidget::on_key_press_event(GdkEventKey* event) {
   const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
   const bool ctrl = modifiers == GDK_CONTROL_MASK;
@@ -299,6 +291,8 @@ bool PaintWidget::on_key_press_event(GdkEventKey* event) {
     canvas_.zoomBy(0.8);
   } else if (ctrl && (key == GDK_KEY_0 || key == GDK_KEY_KP_0)) {
     canvas_.resetZoom();
+  } else if (ctrl && key == GDK_KEY_s) {
+    async::spawn(saveImageToDraft());
   } else {
     return Gtk::Box::on_key_press_event(event);
   }

@@ -14,8 +14,10 @@
 #include <gtkmm/image.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/spinner.h>
+#include <gtkmm/window.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace crayonia {
@@ -33,6 +35,7 @@ class PaintWidget : public Gtk::Box {
   static constexpr double kStartWidth = 5.0;
 
   PaintWidget(PaintPicture picture, std::int64_t id);
+  ~PaintWidget() override;
 
   std::int64_t id() const { return id_; }
   // The drawing canvas's controller.
@@ -47,14 +50,31 @@ class PaintWidget : public Gtk::Box {
   void setFreeStyleStrokeWidth(double width);
   void colorPickerDialog();
   void renderAndDisplayImage();
+  // Saves the drawing as a draft under this screen's id, with the loading overlay and a snack
+  // bar that tells how it went.
   async::Task<void> saveImageToDraft();
+  // Drawn since the last save (or at all, before any).
+  bool unsaved() const;
 
  protected:
   bool on_key_press_event(GdkEventKey* event) override;
 
  private:
-  // The user's request to go back.
+  // The user's request to go back: asks first when something is drawn.
   bool leave();
+  // Leaves for the screen beneath, or home in this screen's place when there is none.
+  void leaveScreen();
+  // The prompt for leaving with something drawn; `closing` when the window is to close.
+  void showLeavePrompt(bool closing);
+  async::Task<bool> save();
+  async::Task<void> saveAndLeave(bool closing);
+  // Closing the window asks first while something is unsaved.
+  void watchWindow();
+  bool onWindowClose();
+  void closeWindow();
+  // The session does not end without asking while something is unsaved.
+  void holdSessionWhileUnsaved();
+  void releaseSession();
   void initBackground();
   void loadPicture(const PaintPicture& picture);
   void buildToolRow();
@@ -85,6 +105,13 @@ class PaintWidget : public Gtk::Box {
   Glib::RefPtr<Gdk::Pixbuf> backgroundImage_;
   images::PictureTicket backgroundTicket_;
   images::PictureTicket pictureTicket_;
+  // False once the screen is gone; a save that outlives it checks before touching it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::uint64_t savedRevision_ = 0;
+  bool closing_ = false;
+  sigc::connection windowClose_;
+  Gtk::Window* watchedWindow_ = nullptr;
+  guint sessionHold_ = 0;
 };
 
 }  // namespace crayonia

@@ -1,7 +1,9 @@
 // The paint screen in the whole app, with its pictures served by a local HTTP server.
-#include "app/modules/widgets/paint_widget.h"
+#include "paint_screen_fixture.h"
+
 #include "app/common/app_config.h"
 #include "app/modules/widgets/colour_dialog.h"
+#include "app/modules/widgets/paint_widget.h"
 #include "app_harness.h"
 #include "main_loop.h"
 #include "pictures.h"
@@ -19,31 +21,13 @@ namespace {
 using crayonia::PaintPicture;
 using crayonia::PaintWidget;
 using testing_support::AppHarness;
+using testing_support::PaintScreenTest;
+using testing_support::png50;
 using testing_support::runUntil;
 using testing_support::ScriptedServer;
 using widgets::DrawingMode;
 
-// PNG bytes of a picture `draw` paints on a transparent `width` x `height` surface.
-std::string png(int width, int height,
-                const std::function<void(const Cairo::RefPtr<Cairo::Context>&)>& draw) {
-  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
-  draw(Cairo::Context::create(surface));
-  return testing_support::pngOf(surface);
-}
-
-// Line art of 300x300: a black frame line across the middle, transparent elsewhere.
-std::string lineArt() {
-  return png(300, 300, [](const Cairo::RefPtr<Cairo::Context>& cr) {
-    cr->set_source_rgb(0, 0, 0);
-    cr->rectangle(0, 140, 300, 20);
-    cr->fill();
-  });
-}
-
-// An empty 50x50 picture to colour over.
-Glib::RefPtr<Gdk::Pixbuf> png50() {
-  return Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50);
-}
+using PaintWidgetTest = PaintScreenTest;
 
 struct Pixel {
   int r, g, b;
@@ -63,33 +47,6 @@ Pixel screenPixel(Gtk::Widget& widget, int x, int y) {
   const guint8* p = shot->get_pixels();
   return {p[0], p[1], p[2]};
 }
-
-class PaintWidgetTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server.respond("/static/background.png",
-                   {200, png(400, 300, [](const auto& cr) { cr->paint(); }), "image/png"});
-    server.respond("/lines/7.png", {200, lineArt(), "image/png"});
-  }
-
-  // Opens the paint screen in place of the home screen, as a picture tile does, and waits
-  // for its drawing area and its picture.
-  PaintWidget& open(PaintPicture picture, std::int64_t id = 7) {
-    app.root().navigator().replace(
-        [picture, id] { return std::make_unique<PaintWidget>(picture, id); }, "paint");
-    auto& paint = dynamic_cast<PaintWidget&>(*app.root().navigator().currentWidget());
-    EXPECT_TRUE(runUntil([&] {
-      return paint.canvas().get_mapped() && paint.canvas().get_allocated_width() > 100 &&
-             paint.canvas().picture();
-    }));
-    return paint;
-  }
-
-  ScriptedServer server;
-  crayonia::AppConfig::ScopedServerRoot root{server.root()};
-  crayonia::AppConfig::ScopedBackgroundUrl background{server.root() + "static/background.png"};
-  AppHarness app;
-};
 
 TEST_F(PaintWidgetTest, StrokesGoBeneathTheLinesOfAPictureFromTheCatalogue) {
   PaintWidget& paint = open({.address = server.root() + "lines/7.png", .image = {}});

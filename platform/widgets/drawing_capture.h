@@ -1,0 +1,37 @@
+// A canvas's drawing as a picture: what the view shows unzoomed, at any pixel scale, made on
+// a worker thread from a copy of what the view holds, so it neither blocks the UI nor depends
+// on what is on screen.
+#pragma once
+
+#include "async/task.h"
+#include "widgets/canvas_model.h"
+
+#include <cairomm/surface.h>
+#include <gdkmm/pixbuf.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace widgets {
+
+// What a view shows, held apart from it.
+struct DrawingSnapshot {
+  std::vector<CanvasItem> items;
+  Glib::RefPtr<Gdk::Pixbuf> picture;  // above the strokes; may be null
+  int width = 0;                      // the drawing area, in logical pixels
+  int height = 0;
+  double fit = 1.0;  // logical pixels per unit of the drawing's coordinates
+};
+
+// The strokes and the picture at `scale` pixels per logical pixel, transparent where nothing
+// is painted. Touches nothing but its arguments, so it may run on any thread.
+Cairo::RefPtr<Cairo::ImageSurface> renderSnapshot(const DrawingSnapshot& snapshot, double scale);
+
+// The PNG file of `surface`.
+std::vector<std::uint8_t> pngBytes(const Cairo::RefPtr<Cairo::ImageSurface>& surface);
+
+// renderSnapshot and pngBytes on a worker thread. Throws std::runtime_error when the picture
+// cannot be made.
+async::Task<std::vector<std::uint8_t>> capturePng(DrawingSnapshot snapshot, double scale);
+
+}  // namespace widgets

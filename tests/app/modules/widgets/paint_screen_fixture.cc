@@ -1,0 +1,44 @@
+#include "paint_screen_fixture.h"
+
+#include "main_loop.h"
+#include "pictures.h"
+
+namespace testing_support {
+
+std::string png(int width, int height,
+                const std::function<void(const Cairo::RefPtr<Cairo::Context>&)>& draw) {
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+  draw(Cairo::Context::create(surface));
+  return pngOf(surface);
+}
+
+std::string lineArt() {
+  return png(300, 300, [](const Cairo::RefPtr<Cairo::Context>& cr) {
+    cr->set_source_rgb(0, 0, 0);
+    cr->rectangle(0, 140, 300, 20);
+    cr->fill();
+  });
+}
+
+Glib::RefPtr<Gdk::Pixbuf> png50() {
+  return Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50);
+}
+
+void PaintScreenTest::SetUp() {
+  server.respond("/static/background.png",
+                 {200, png(400, 300, [](const auto& cr) { cr->paint(); }), "image/png"});
+  server.respond("/lines/7.png", {200, lineArt(), "image/png"});
+}
+
+crayonia::PaintWidget& PaintScreenTest::open(crayonia::PaintPicture picture, std::int64_t id) {
+  app.root().navigator().replace(
+      [picture, id] { return std::make_unique<crayonia::PaintWidget>(picture, id); }, "paint");
+  auto& paint = dynamic_cast<crayonia::PaintWidget&>(*app.root().navigator().currentWidget());
+  EXPECT_TRUE(runUntil([&] {
+    return paint.canvas().get_mapped() && paint.canvas().get_allocated_width() > 100 &&
+           paint.canvas().picture();
+  }));
+  return paint;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,42 @@
+// The paint screen in the whole app, with its background and line art served by a local HTTP
+// server.
+#pragma once
+
+#include "app/common/app_config.h"
+#include "app/modules/widgets/paint_widget.h"
+#include "app_harness.h"
+#include "scripted_server.h"
+
+#include <cairomm/context.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+// PNG bytes of a picture `draw` paints on a transparent `width` x `height` surface.
+std::string png(int width, int height,
+                const std::function<void(const Cairo::RefPtr<Cairo::Context>&)>& draw);
+// Line art of 300x300: a black frame line across the middle, transparent elsewhere.
+std::string lineArt();
+// An empty 50x50 picture to colour over.
+Glib::RefPtr<Gdk::Pixbuf> png50();
+
+// A 400x300 background (the drawing area is 4:3) and the line art at "lines/7.png".
+class PaintScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  // Opens the paint screen in place of the home screen, as a picture tile does, and waits
+  // for its drawing area and its picture.
+  crayonia::PaintWidget& open(crayonia::PaintPicture picture, std::int64_t id = 7);
+
+  ScriptedServer server;
+  crayonia::AppConfig::ScopedServerRoot root{server.root()};
+  crayonia::AppConfig::ScopedBackgroundUrl background{server.root() + "static/background.png"};
+  AppHarness app;
+};
+
+}  // namespace testing_support
