@@ -3,6 +3,7 @@
 // of the view it touches), and undo with 10,000 strokes. Needs a display: run under xvfb-run.
 #include "widgets/canvas_model.h"
 #include "widgets/canvas_view.h"
+#include "widgets/drawing_capture.h"
 
 #include <benchmark/benchmark.h>
 #include <gtkmm/main.h>
@@ -91,6 +92,30 @@ void UndoOneHundredTimesInARow(benchmark::State& state) {
   }
 }
 BENCHMARK(UndoOneHundredTimesInARow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A save's picture of a 1280x720 drawing with 2,000 strokes: made from the view's painted
+// strokes, made from the items, and turned into a PNG file.
+void CaptureTwoThousandStrokes(benchmark::State& state) {
+  Canvas canvas(2000);
+  widgets::DrawingSnapshot snapshot = canvas.view.snapshot();
+  if (state.range(0) == 0) snapshot.painted.clear();
+  for (auto _ : state) {
+    auto surface = widgets::renderSnapshot(snapshot, 1.0);
+    benchmark::DoNotOptimize(surface);
+  }
+}
+BENCHMARK(CaptureTwoThousandStrokes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void EncodeCaptureAsPng(benchmark::State& state) {
+  Canvas canvas(2000);
+  auto surface = widgets::renderSnapshot(canvas.view.snapshot(), 1.0);
+  for (auto _ : state) {
+    std::vector<std::uint8_t> png = widgets::pngBytes(surface);
+    benchmark::DoNotOptimize(png);
+    state.counters["png_kB"] = png.size() / 1024.0;
+  }
+}
+BENCHMARK(EncodeCaptureAsPng)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

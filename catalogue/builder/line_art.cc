@@ -239,26 +239,51 @@ InkPlane traceLines(const ColourPlanes& picture) {
 InkPlane enlarge(const InkPlane& lines, int width, int height) {
   InkPlane large{width, height, std::vector<float>(static_cast<std::size_t>(width) * height, 0)};
   if (lines.width == 0 || lines.height == 0) return large;
-  const float scaleX = static_cast<float>(lines.width) / width;
-  const float scaleY = static_cast<float>(lines.height) / height;
-  const auto ink = [&lines](int x, int y) {
-    x = std::clamp(x, 0, lines.width - 1);
-    y = std::clamp(y, 0, lines.height - 1);
-    return lines.ink[static_cast<std::size_t>(y) * lines.width + x];
+  // Where each column and row of the large plane samples the small one.
+  struct Sample {
+    int near;
+    int far;
+    float weight;  // of `far`
   };
+  const auto samples = [](int count, int from) {
+    std::vector<Sample> table(static_cast<std::size_t>(count));
+    const float scale = static_cast<float>(from) / count;
+    for (int i = 0; i < count; ++i) {
+      const float at = (i + 0.5f) * scale - 0.5f;
+      const int low = static_cast<int>(std::floor(at));
+      table[static_cast<std::size_t>(i)] = {std::clamp(low, 0, from - 1),
+                                            std::clamp(low + 1, 0, from - 1), at - low};
+    }
+    return table;
+  };
+  const std::vector<Sample> columns = samples(width, lines.width);
+  const std::vector<Sample> rows = samples(height, lines.height);
+  // Most of a page has no ink: rows without any are left as they are.
+  std::vector<bool> inked(static_cast<std::size_t>(lines.height));
+  for (int y = 0; y < lines.height; ++y) {
+    const float* row = lines.ink.data() + static_cast<std::size_t>(y) * lines.width;
+    inked[static_cast<std::size_t>(y)] =
+        std::any_of(row, row + lines.width, [](float v) { return v > 0; });
+  }
   for (int y = 0; y < height; ++y) {
-    const float sy = (y + 0.5f) * scaleY - 0.5f;
-    const int y0 = static_cast<int>(std::floor(sy));
-    const float fy = sy - y0;
+    const Sample& row = rows[static_cast<std::size_t>(y)];
+    if (!inked[static_cast<std::size_t>(row.near)] && !inked[static_cast<std::size_t>(row.far)]) {
+      continue;
+    }
+    const float* top = lines.ink.data() + static_cast<std::size_t>(row.near) * lines.width;
+    const float* bottom = lines.ink.data() + static_cast<std::size_t>(row.far) * lines.width;
+    float* out = large.ink.data() + static_cast<std::size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
-      const float sx = (x + 0.5f) * scaleX - 0.5f;
-      const int x0 = static_cast<int>(std::floor(sx));
-      const float fx = sx - x0;
-      const float top = ink(x0, y0) * (1 - fx) + ink(x0 + 1, y0) * fx;
-      const float bottom = ink(x0, y0 + 1) * (1 - fx) + ink(x0 + 1, y0 + 1) * fx;
+      const Sample& column = columns[static_cast<std::size_t>(x)];
+      const float a = top[column.near];
+      const float b = top[column.far];
+      const float c = bottom[column.near];
+      const float d = bottom[column.far];
+      if (a == 0 && b == 0 && c == 0 && d == 0) continue;
+      const float upper = a + (b - a) * column.weight;
+      const float lower = c + (d - c) * column.weight;
       // Interpolation spreads an edge over the enlargement; the step draws it in again.
-      large.ink[static_cast<std::size_t>(y) * width + x] =
-          smoothStep(kEnlargedFaint, kEnlargedSolid, top * (1 - fy) + bottom * fy);
+      out[x] = smoothStep(kEnlargedFaint, kEnlargedSolid, upper + (lower - upper) * row.weight);
     }
   }
   return large;

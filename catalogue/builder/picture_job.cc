@@ -37,8 +37,8 @@ SurfacePtr linesSurface(const InkPlane& lines) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
     for (int x = 0; x < lines.width; ++x) {
       const float ink = lines.ink[static_cast<std::size_t>(y) * lines.width + x];
-      // Premultiplied black: only the alpha byte is not zero.
-      row[x] = static_cast<std::uint32_t>(std::lround(ink * 255.0f)) << 24;
+      // Premultiplied black: only the alpha byte is not zero. A new surface is clear already.
+      if (ink > 0) row[x] = static_cast<std::uint32_t>(ink * 255.0f + 0.5f) << 24;
     }
   }
   cairo_surface_mark_dirty(surface.get());

@@ -2,6 +2,8 @@
 
 #include "state/widget_style.h"
 
+#include <gtkmm/stylecontext.h>
+
 namespace state {
 
 LoadingOverlay::LoadingOverlay() {
@@ -9,7 +11,9 @@ LoadingOverlay::LoadingOverlay() {
   set_no_show_all(true);
   set_visible_window(true);
   set_can_focus(true);
-  setWidgetCss(*this, "* { background-color: rgba(0,0,0,0.3); }");
+  setWidgetCss(*this,
+               "* { background-color: rgba(0,0,0,0.3); } *.passing { background-color: "
+               "transparent; }");
   spinner_.set_size_request(48, 48);
   spinner_.set_halign(Gtk::ALIGN_CENTER);
   spinner_.set_valign(Gtk::ALIGN_CENTER);
@@ -20,6 +24,16 @@ LoadingOverlay::LoadingOverlay() {
 
 void LoadingOverlay::present(bool letInputPass) {
   letInputPass_ = letInputPass;
+  // Over screens that stay usable the spinner alone shows: no dimming of the whole window,
+  // and only its own small place to draw.
+  const Gtk::Align align = letInputPass ? Gtk::ALIGN_CENTER : Gtk::ALIGN_FILL;
+  set_halign(align);
+  set_valign(align);
+  if (letInputPass) {
+    get_style_context()->add_class("passing");
+  } else {
+    get_style_context()->remove_class("passing");
+  }
   spinner_.start();
   show();
   // Keys go here, not to the screens beneath, unless they may pass.

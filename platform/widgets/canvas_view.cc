@@ -403,7 +403,19 @@ bool CanvasView::on_scroll_event(GdkEventScroll* event) {
 }
 
 DrawingSnapshot CanvasView::snapshot() const {
-  return {model_.items(), picture_, width_, height_, fit()};
+  DrawingSnapshot snapshot{model_.items(), picture_, width_, height_, fit(), {}, 0};
+  // Unzoomed and with no stroke in progress, the view holds the drawing painted already; a
+  // copy of it costs far less than painting every stroke again.
+  const bool unzoomed = painted_ == Placement{fit(), 0, 0} && placement() == painted_;
+  if (committed_ && unzoomed && !model_.stroking() &&
+      committedStrokes_ == model_.strokesInOrder().size()) {
+    snapshot.painted = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, committed_->get_width(),
+                                                   committed_->get_height());
+    cairo_surface_set_device_scale(snapshot.painted->cobj(), scale_, scale_);
+    copyInto(snapshot.painted, committed_);
+    snapshot.paintedScale = scale_;
+  }
+  return snapshot;
 }
 
 Cairo::RefPtr<Cairo::ImageSurface> CanvasView::renderDrawing(double scale) const {

@@ -20,8 +20,16 @@ Cairo::RefPtr<Cairo::ImageSurface> renderSnapshot(const DrawingSnapshot& snapsho
   auto cr = Cairo::Context::create(surface);
   cr->rectangle(0, 0, snapshot.width, snapshot.height);
   cr->clip();
+  if (snapshot.painted && snapshot.paintedScale == scale) {
+    cr->set_source(snapshot.painted, 0, 0);
+    cr->paint();
+  } else {
+    cr->save();
+    cr->scale(snapshot.fit, snapshot.fit);
+    paintItems(cr, snapshot.items);
+    cr->restore();
+  }
   cr->scale(snapshot.fit, snapshot.fit);
-  paintItems(cr, snapshot.items);
   if (snapshot.picture) {
     // A surface of the capture's own: the view's is not to be shared between threads.
     const Cairo::RefPtr<Cairo::Surface> picture(new Cairo::Surface(
@@ -36,20 +44,23 @@ Cairo::RefPtr<Cairo::ImageSurface> renderSnapshot(const DrawingSnapshot& snapsho
   return surface;
 }
 
+// The fastest compression: a save waits for it, and it makes files only a third larger.
 std::vector<std::uint8_t> pngBytes(const Cairo::RefPtr<Cairo::ImageSurface>& surface) {
-  std::vector<std::uint8_t> bytes;
-  const cairo_status_t status = cairo_surface_write_to_png_stream(
-      surface->cobj(),
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
-        out->insert(out->end(), data, data + length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &bytes);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error(std::string("Cannot make a PNG file: ") +
-                             cairo_status_to_string(status));
+  surface->flush();
+  const Glib::RefPtr<Gdk::Pixbuf> pixels = Glib::wrap(gdk_pixbuf_get_from_surface(
+      surface->cobj(), 0, 0, surface->get_width(), surface->get_height()));
+  if (!pixels) throw std::runtime_error("Cannot make a PNG file of an empty picture");
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  GError* error = nullptr;
+  if (!gdk_pixbuf_save_to_buffer(pixels->gobj(), &buffer, &size, "png", &error, "compression", "1",
+                                 nullptr)) {
+    const std::string reason = error ? error->message : "unknown failure";
+    g_clear_error(&error);
+    throw std::runtime_error("Cannot make a PNG file: " + reason);
   }
+  std::vector<std::uint8_t> bytes(buffer, buffer + size);
+  g_free(buffer);
   return bytes;
 }
 

@@ -21,6 +21,10 @@ struct DrawingSnapshot {
   int width = 0;                      // the drawing area, in logical pixels
   int height = 0;
   double fit = 1.0;  // logical pixels per unit of the drawing's coordinates
+  // The items already painted, unzoomed, at `paintedScale` pixels per logical pixel: a
+  // capture at that scale uses them instead of painting every item again. May be null.
+  Cairo::RefPtr<Cairo::ImageSurface> painted;
+  double paintedScale = 0;
 };
 
 // The strokes and the picture at `scale` pixels per logical pixel, transparent where nothing

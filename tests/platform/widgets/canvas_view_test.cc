@@ -229,4 +229,36 @@ TEST_F(CanvasViewTest, AZoomedViewIsAsSharpAsAnUnzoomedOne) {
   EXPECT_EQ(Snapshot(view).at(101, 150), kBlack);
 }
 
+// A capture takes the strokes the view has painted when it can; the picture is the one
+// painted from the items.
+TEST_F(CanvasViewTest, ACaptureFromThePaintedStrokesMatchesOneFromTheItems) {
+  model.setColour(0x80FF0000);
+  drag(view, {{20, 20}, {60, 60}, {60, 20}, {20, 60}});
+  model.setColour(0xFF0000FF);
+  drag(view, {{100, 30}, {150, 170}});
+  model.setMode(DrawingMode::Erase);
+  drag(view, {{10, 100}, {190, 100}});
+  widgets::DrawingSnapshot snapshot = view.snapshot();
+  ASSERT_TRUE(snapshot.painted) << "the unzoomed view holds the strokes painted";
+  const double scale = view.get_scale_factor();
+  auto fromLayer = widgets::renderSnapshot(snapshot, scale);
+  snapshot.painted.clear();
+  auto fromItems = widgets::renderSnapshot(snapshot, scale);
+  ASSERT_EQ(fromLayer->get_stride(), fromItems->get_stride());
+  int differing = 0;
+  for (int y = 0; y < fromLayer->get_height(); ++y) {
+    for (int x = 0; x < fromLayer->get_stride(); ++x) {
+      const int a = fromLayer->get_data()[y * fromLayer->get_stride() + x];
+      const int b = fromItems->get_data()[y * fromItems->get_stride() + x];
+      differing += std::abs(a - b) > 2 ? 1 : 0;
+    }
+  }
+  // The view paints a stroke segment by segment, so a few edge pixels where segments meet
+  // differ by their smoothing; anything misplaced or missing would differ by thousands.
+  EXPECT_LT(differing, fromLayer->get_stride() * fromLayer->get_height() / 200);
+
+  view.setZoom(2.0, 0, 0);
+  EXPECT_FALSE(view.snapshot().painted) << "a zoomed view's layers hold another picture";
+}
+
 }  // namespace

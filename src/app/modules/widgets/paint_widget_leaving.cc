@@ -12,11 +12,19 @@
 #include "state/translated.h"
 #include "widgets/drawing_capture.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/application.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace crayonia {
+namespace {
+
+// How long a save may take before its spinner shows.
+constexpr std::chrono::milliseconds kQuietSave{200};
+
+}  // namespace
 
 PaintWidget::~PaintWidget() {
   *alive_ = false;
@@ -82,8 +90,13 @@ async::Task<void> PaintWidget::saveImageToDraft() {
 // not depend on the zoom, on what covers the screen, or on the screen being shown at all.
 async::Task<bool> PaintWidget::save() {
   const std::shared_ptr<bool> alive = alive_;
-  state::LoadingOverlay& loading = state::AppRoot::current().loading();
-  loading.present(true);
+  // A save that ends quickly shows no spinner, so nothing flickers; a slow one shows it.
+  sigc::connection showLoading = Glib::signal_timeout().connect(
+      [] {
+        state::AppRoot::current().loading().present(true);
+        return false;
+      },
+      kQuietSave.count());
   bool saved = false;
   try {
     if (!controller_.changed()) {
@@ -96,18 +109,22 @@ async::Task<bool> PaintWidget::save() {
           co_await widgets::capturePng(canvas_.snapshot(), std::max(1, get_scale_factor()));
       co_await DraftImageProvider::db().insertOrUpdate(
           DraftImage(id, std::move(picture), std::nullopt, DraftImage::currentTimeText()));
+      saved = true;
       if (*alive) {
         savedRevision_ = revision;
         holdSessionWhileUnsaved();
       }
-      AppSnackBarUtil::successSnackBar(state::tr("saveChangeSuccess"));
-      saved = true;
+      // The draft is stored; an app that closed meanwhile has nobody to tell.
+      if (state::AppRoot::exists()) {
+        AppSnackBarUtil::successSnackBar(state::tr("saveChangeSuccess"));
+      }
     }
   } catch (const std::exception& failure) {
     devlog::error("PaintWidget", std::string("saveImageToDraft - error: ") + failure.what());
-    AppSnackBarUtil::errorSnackBar(state::tr("saveChangeFail"));
+    if (state::AppRoot::exists()) AppSnackBarUtil::errorSnackBar(state::tr("saveChangeFail"));
   }
-  loading.dismiss();
+  showLoading.disconnect();
+  if (state::AppRoot::exists()) state::AppRoot::current().loading().dismiss();
   co_return saved;
 }
 

@@ -148,7 +148,7 @@ class UnreachableCatalogueTest : public ::testing::Test {
     ASSERT_NE(line, logged.end()) << "no line starts with " << head;
     if (failure == Failure::Silent) {
       EXPECT_EQ(*line, head + "No whole answer to GET " + server.root() + screen.request +
-                           " within 400 ms");
+                           " within 1500 ms");
     }
 
     if (failure == Failure::Refused) server.listen();
@@ -171,8 +171,9 @@ class UnreachableCatalogueTest : public ::testing::Test {
   bool silent = false;
   AppConfig::ScopedServerRoot root{server.root()};
   ErrorHandlingMixin::ScopedReachability reachability{std::make_shared<AlwaysConnected>()};
-  // Short enough that no test waits long for a silent server.
-  HttpClientHelper::ScopedTimeouts timeouts{{.connect = 2s, .whole = 400ms}};
+  // Short enough that no test waits long for a silent server, long enough for an answer on a
+  // busy machine under the sanitizers.
+  HttpClientHelper::ScopedTimeouts timeouts{{.connect = 5s, .whole = 1500ms}};
   std::vector<std::string> logged;
   devlog::ScopedSink sink{
       [this](const devlog::Record& record) { logged.push_back(devlog::format(record)); }};
@@ -232,7 +233,7 @@ TEST_F(UnreachableCatalogueTest, AFurtherPageThatNeverComesEndsItsSpinner) {
   EXPECT_EQ(logged, std::vector<std::string>{
                         "Error: NewestImageController: getNewestImagePagination - error: "
                         "No whole answer to GET " +
-                        server.root() + "api/v1/coloring_images?page=2 within 400 ms"});
+                        server.root() + "api/v1/coloring_images?page=2 within 1500 ms"});
 }
 
 TEST_F(UnreachableCatalogueTest, TheRetryIsTranslatedAndTheKeyboardReachesIt) {
