@@ -242,6 +242,11 @@ TEST_F(CatalogueFeedsTest, UnexpectedAnswersAreLoggedWithTheOperationsTag) {
        {head + "pagination.total_pages is not an integer"}},
       {{200, R"({"pagination": {"total_pages": 2}})"},
        {head + "coloring_images is missing from the answer"}},
+      // Hostile answers: nested past any stack, and too long for a log line.
+      {{201, std::string(150000, '[') + std::string(150000, ']')},
+       {head + "The answer to GET " + address + " is nested deeper than 512 levels"}},
+      {{203, "\"" + std::string(5000, 'x') + "\""},
+       {head + "203 : \"" + std::string(1023, 'x') + "\u2026", head + "203"}},
   };
   server.respond("/api/v1/coloring_images", {200, feedPage(1, 1)});
   for (const Case& c : cases) {
@@ -253,7 +258,7 @@ TEST_F(CatalogueFeedsTest, UnexpectedAnswersAreLoggedWithTheOperationsTag) {
     ASSERT_TRUE(runUntil([&] { return logged.size() >= c.lines.size(); }));
     EXPECT_TRUE(runUntil([&] { return !popular->isLoading.get(); }));
     testing_support::drainPending();
-    EXPECT_EQ(logged, c.lines) << c.response.status << " " << c.response.body;
+    EXPECT_EQ(logged, c.lines) << c.response.status << " " << c.response.body.substr(0, 80);
     EXPECT_TRUE(popular->images.empty());
     app.reset();
   }
