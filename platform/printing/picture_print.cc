@@ -68,7 +68,8 @@ void drawPage(const Glib::RefPtr<Gtk::PrintContext>& context,
 }
 
 // Runs a print operation without a loop of its own: the dialog, the printing and the answer
-// all happen on the application's main loop, and the awaiting coroutine resumes from it.
+// all happen on the application's main loop, and the awaiting coroutine resumes from it. (An
+// export to a file is the toolkit's synchronous path: it is done when run() returns.)
 class PrintRun {
  public:
   PrintRun(Glib::RefPtr<Gtk::PrintOperation> operation, Gtk::PrintOperationAction action,

@@ -113,6 +113,12 @@ class RenderImageDialogTest : public testing_support::PaintScreenTest {
     return bar ? bar->message : "";
   }
 
+  // Closes every snack bar shown or waiting (the app may report its network on start).
+  void clearSnackBars() {
+    while (app.root().snackBars().closeCurrent()) {
+    }
+  }
+
   fs::path album() const { return fs::path(pictures) / "Crayonia"; }
 
   std::string pictures;
@@ -184,6 +190,7 @@ TEST_F(RenderImageDialogTest, AnUntouchedOrPaintedDrawingRendersItsWholePainting
                 double(body.get_allocated_width()) / body.get_allocated_height(), 0.01);
     EXPECT_TRUE(shown.closeButton().get_visible());
     EXPECT_TRUE(shown.downloadButton().get_visible());
+    clearSnackBars();  // Escape would close one first
     testing_support::pressKey(shown, GDK_KEY_Escape);
     EXPECT_EQ(dialog(), nullptr) << "Escape closes it";
   }
@@ -245,7 +252,7 @@ TEST_F(RenderImageDialogTest, DownloadsGoIntoThePicturesFolderUnderNewNames) {
   RenderImageDialog& shown = render(openLineArt());
   ASSERT_EQ(shown.body(), RenderImageDialog::Body::Picture);
   const gint64 before = g_get_real_time();
-
+  clearSnackBars();
   shown.downloadButton().clicked();
   EXPECT_TRUE(shown.isDownloading().get()) << "the spinner shows while it saves";
   ASSERT_TRUE(runUntil([&] { return !shown.isDownloading().get(); }));
@@ -297,7 +304,7 @@ TEST_F(RenderImageDialogTest, ADownloadThatCannotBeSavedSaysSo) {
     std::vector<std::string> logged;
     devlog::ScopedSink sink(
         [&](const devlog::Record& record) { logged.push_back(devlog::format(record)); });
-    app.root().snackBars().closeCurrent();
+    clearSnackBars();
     shown.downloadButton().clicked();
     ASSERT_TRUE(runUntil([&] { return !shown.isDownloading().get(); }));
     EXPECT_EQ(snackBar(), "Save image failed! Please try again");
@@ -347,12 +354,19 @@ class OpenFolderTest : private WithStubOpener, public RenderImageDialogTest {
 // The success snack bar offers to open the folder the picture went to.
 TEST_F(OpenFolderTest, TheSavedPicturesFolderOpensFromTheSnackBar) {
   RenderImageDialog& shown = render(openLineArt());
+  clearSnackBars();
   shown.downloadButton().clicked();
   ASSERT_TRUE(runUntil([&] { return snackBar() == "Save image successfully!"; }));
   auto& action = dynamic_cast<Gtk::Button&>(app.widget("snack-bar-action"));
   ASSERT_TRUE(runUntil([&] { return action.is_visible() && action.get_allocated_width() > 1; }));
   EXPECT_EQ(action.get_label(), "Open folder");
   EXPECT_EQ(action.get_accessible()->get_name(), "Open folder");
+  // The keyboard reaches it from the dialog.
+  shown.downloadButton().grab_focus();
+  for (int i = 0; i < 6 && !action.has_focus(); ++i) {
+    testing_support::pressKey(shown, GDK_KEY_Tab);
+  }
+  EXPECT_TRUE(action.has_focus());
   testing_support::click(action, action.get_allocated_width() / 2.0,
                          action.get_allocated_height() / 2.0);
   ASSERT_TRUE(runUntil([&] { return opener.addresses.size() == 1; }));
@@ -374,6 +388,7 @@ TEST_F(OpenFolderTest, TheSavedPicturesFolderOpensFromTheSnackBar) {
 TEST_F(RenderImageDialogTest, TheDialogClosesByItsButtonEscapeOrAClickOutside) {
   PaintWidget& paint = openLineArt();
   RenderImageDialog& first = render(paint);
+  clearSnackBars();
   first.downloadButton().clicked();
   ASSERT_TRUE(runUntil([&] { return snackBar() == "Save image successfully!"; }));
   first.closeButton().clicked();
@@ -469,7 +484,7 @@ TEST_F(RenderImageDialogTest, PrintsTheFinishedPictureOrTheBlankLineArt) {
   std::vector<std::string> logged;
   devlog::ScopedSink sink(
       [&](const devlog::Record& record) { logged.push_back(devlog::format(record)); });
-  app.root().snackBars().closeCurrent();
+  clearSnackBars();
   auto printDialog = [] {
     for (Gtk::Window* top : Gtk::Window::list_toplevels()) {
       if (top->get_visible() &&
