@@ -11,11 +11,12 @@
 #include "state/translated.h"
 #include "url_launcher/url_launcher.h"
 
-#include <glibmm/convert.h>
 #include <glibmm/miscutils.h>
 
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <stdexcept>
 
 namespace crayonia {
 namespace {
@@ -29,14 +30,16 @@ std::string newPictureName() {
 
 // The folder in the desktop's file manager.
 async::Task<void> openFolder(std::string folder) {
-  bool opened = false;
+  std::string failure = "nothing opened " + folder;
   try {
-    opened = co_await url_launcher::launchUrl(Glib::filename_to_uri(folder));
-  } catch (const std::exception& failure) {
-    devlog::error("RenderImageDialog", std::string("openFolder - error: ") + failure.what());
+    std::unique_ptr<gchar, decltype(&g_free)> address(
+        g_filename_to_uri(folder.c_str(), nullptr, nullptr), &g_free);
+    if (!address) throw std::runtime_error("not a folder's name: " + folder);
+    if (co_await url_launcher::launchUrl(address.get())) co_return;
+  } catch (const std::exception& error) {
+    failure = error.what();
   }
-  if (opened) co_return;
-  devlog::error("RenderImageDialog", "openFolder - error: nothing opened " + folder);
+  devlog::error("RenderImageDialog", "openFolder - error: " + failure);
   if (state::AppRoot::exists()) AppSnackBarUtil::errorSnackBar(state::tr("openFolderFail"));
 }
 
