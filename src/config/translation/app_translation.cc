@@ -86,6 +86,13 @@ AppTranslation::Table english() {
       {"aboutComponents", "Crayonia uses these components, each under its own licence:"},
       // Why the session waits before it ends.
       {"unsavedDrawing", "A drawing has changes that are not saved"},
+      // The finished picture: its dialog, the gallery and printing.
+      {"renderedPicture", "The finished picture"},
+      {"openFolder", "Open folder"},
+      {"openFolderFail", "The folder could not be opened"},
+      {"print", "Print"},
+      {"printLineArt", "Print the picture to colour by hand"},
+      {"printFail", "Printing failed. Please try again!"},
   };
 }
 
@@ -168,6 +175,13 @@ AppTranslation::Table vietnamese() {
       {"aboutComponents", "Crayonia dùng các thành phần sau, mỗi thành phần theo giấy phép riêng:"},
       // Why the session waits before it ends.
       {"unsavedDrawing", "Bức vẽ có thay đổi chưa được lưu"},
+      // The finished picture: its dialog, the gallery and printing.
+      {"renderedPicture", "Tranh đã tô"},
+      {"openFolder", "Mở thư mục"},
+      {"openFolderFail", "Không mở được thư mục"},
+      {"print", "In"},
+      {"printLineArt", "In tranh để tô bằng tay"},
+      {"printFail", "In không thành công. Vui lòng thử lại!"},
   };
 }
 
