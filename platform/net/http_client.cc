@@ -91,26 +91,27 @@ async::Task<Response> HttpClient::get(std::string address, Query query) {
   response.status = result.status;
   response.reason = std::move(result.reason);
   response.text = std::move(result.body);
-  if (!response.text.empty()) {
-    // The parser keeps its own stack and sees each depth as it goes, so a deep body is refused
-    // before a tree of it is built.
-    bool tooDeep = false;
-    response.data = nlohmann::json::parse(
-        response.text,
-        [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-          if (depth > kMaxJsonDepth) tooDeep = true;
-          return !tooDeep;
-        },
-        false);
-    if (tooDeep) {
-      throw BodyError("The answer to GET " + full + " is nested deeper than " +
-                      std::to_string(kMaxJsonDepth) + " levels");
-    }
-    if (response.data.is_discarded()) {
-      throw BodyError("The answer to GET " + full + " is not JSON");
-    }
-  }
+  if (!response.text.empty()) response.data = parseJsonBody(response.text, "GET " + full);
   co_return response;
+}
+
+// The parser keeps its own stack and sees each depth as it goes, so a deep body is refused
+// before a tree of it is built.
+nlohmann::json parseJsonBody(const std::string& text, const std::string& request) {
+  bool tooDeep = false;
+  nlohmann::json data = nlohmann::json::parse(
+      text,
+      [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > kMaxJsonDepth) tooDeep = true;
+        return !tooDeep;
+      },
+      false);
+  if (tooDeep) {
+    throw BodyError("The answer to " + request + " is nested deeper than " +
+                    std::to_string(kMaxJsonDepth) + " levels");
+  }
+  if (data.is_discarded()) throw BodyError("The answer to " + request + " is not JSON");
+  return data;
 }
 
 std::string bodyExcerpt(const std::string& body, std::size_t limit) {

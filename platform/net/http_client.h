@@ -44,6 +44,10 @@ class BodyError : public std::runtime_error {
 // walks them.
 inline constexpr int kMaxJsonDepth = 512;
 
+// The JSON of an answer's body; throws BodyError when it is not JSON or is nested deeper than
+// kMaxJsonDepth. `request` names the request in the error ("GET https://...").
+nlohmann::json parseJsonBody(const std::string& text, const std::string& request);
+
 // The start of a body for a log line: at most `limit` bytes (never cutting a character in
 // two), on one line.
 std::string bodyExcerpt(const std::string& body, std::size_t limit = 1024);
