@@ -1,8 +1,10 @@
 #include "images/decode.h"
 
 #include "images/picture_error.h"
+#include "images/picture_header.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace images {
@@ -36,13 +38,29 @@ PixbufHandle decodePicture(std::string_view bytes, const PictureSize& request,
     }
     return PictureError(PictureError::Reason::NotAPicture, text);
   };
-  if (bytes.empty()) throw failure(nullptr);
+  // Told before any decoding: decoders build the whole picture before anything can shrink
+  // it, and take whatever they get for one.
+  PictureHeader header;
+  try {
+    header = readPictureHeader(bytes);
+  } catch (const std::invalid_argument& refused) {
+    throw PictureError(PictureError::Reason::NotAPicture,
+                       std::string(address) + " is not a picture: " + refused.what());
+  }
+  if (std::uint64_t(header.width) * header.height > std::uint64_t(kMostPixels)) {
+    throw PictureError(PictureError::Reason::NotAPicture,
+                       std::string(address) +
+                           " is too large a picture: " + std::to_string(header.width) + "x" +
+                           std::to_string(header.height) + " pixels");
+  }
 
-  std::unique_ptr<GdkPixbufLoader, decltype(&g_object_unref)> loader(gdk_pixbuf_loader_new(),
-                                                                     &g_object_unref);
+  GError* error = nullptr;
+  std::unique_ptr<GdkPixbufLoader, decltype(&g_object_unref)> loader(
+      gdk_pixbuf_loader_new_with_type(header.format == PictureFormat::Png ? "png" : "jpeg", &error),
+      &g_object_unref);
+  if (!loader) throw failure(error);
   PictureSize wanted = request;
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(sizePrepared), &wanted);
-  GError* error = nullptr;
   const bool written = gdk_pixbuf_loader_write(
       loader.get(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
   // Closed in every case: a loader must end its stream before it goes.

@@ -11,6 +11,7 @@
 #include "images/fetch_queue.h"
 #include "images/memory_cache.h"
 #include "images/picture_size.h"
+#include "net/request_deadline.h"
 
 #include <gdkmm/pixbuf.h>
 #include <libsoup/soup.h>
@@ -34,6 +35,10 @@ struct LoaderOptions {
   // A few screens of tiles and one large picture to paint on.
   std::size_t memoryBytes = std::size_t(48) << 20;
   std::size_t fetchesAtOnce = 4;
+  // As long as a catalogue request may take; a test may wait less.
+  net::Timeouts timeouts = {};
+  // A picture file larger than this is refused while it arrives.
+  std::size_t largestPicture = std::size_t(20) << 20;
 
   // The shared loader's: the pictures folder of the application's own folder in the XDG cache
   // directory, named by its application id.

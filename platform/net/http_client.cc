@@ -2,6 +2,7 @@
 
 #include "async/io_error.h"
 #include "async/soup_request.h"
+#include "net/fetch.h"
 
 #include <algorithm>
 #include <memory>
@@ -60,29 +61,7 @@ HttpClient::~HttpClient() {
 
 async::Task<Response> HttpClient::get(std::string address, Query query) {
   const std::string full = withQuery(address, query);
-  std::unique_ptr<SoupMessage, decltype(&g_object_unref)> message(
-      soup_message_new("GET", full.c_str()), &g_object_unref);
-  if (!message) throw std::invalid_argument("Not a web address: " + full);
-  std::unique_ptr<GCancellable, decltype(&g_object_unref)> cancellable(g_cancellable_new(),
-                                                                       &g_object_unref);
-  RequestDeadline deadline(message.get(), cancellable.get(), timeouts_);
-  async::HttpResult result;
-  try {
-    result = co_await async::sendAndRead(session_, message.get(), cancellable.get());
-  } catch (const async::IoError&) {
-    switch (deadline.expired()) {
-      case RequestDeadline::Expired::Connect:
-        throw async::IoError(
-            G_IO_ERROR, G_IO_ERROR_TIMED_OUT,
-            "No connection for GET " + full + " within " + spanText(timeouts_.connect));
-      case RequestDeadline::Expired::Whole:
-        throw async::IoError(
-            G_IO_ERROR, G_IO_ERROR_TIMED_OUT,
-            "No whole answer to GET " + full + " within " + spanText(timeouts_.whole));
-      case RequestDeadline::Expired::No:
-        throw;
-    }
-  }
+  async::HttpResult result = co_await fetch(session_, full, {.timeouts = timeouts_});
 
   if (result.status < 200 || result.status > 299) {
     throw HttpStatusError(result.status, result.reason, "GET", full);
