@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 using images::decodePicture;
@@ -13,6 +16,13 @@ using images::PictureSize;
 using picture_testing::pngBytes;
 using picture_testing::pngClaiming;
 using picture_testing::reencoded;
+
+std::string fileBytes(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
 
 // What decoding `bytes` says: "" when it gives a picture, the failure otherwise.
 std::string failureOf(const std::string& bytes) {
@@ -28,6 +38,9 @@ std::string failureOf(const std::string& bytes) {
 TEST(DecodePicture, OnlyWholePngAndJpegFilesOfASaneSizeAreDecoded) {
   const std::string png = pngBytes(40, 20);
   const std::string jpeg = reencoded(png, "jpeg");
+  // Several scans, with tables between them.
+  const std::string progressive = fileBytes(PICTURE_FIXTURES "/progressive.jpg");
+  ASSERT_FALSE(progressive.empty());
   std::string hugeJpeg = jpeg;
   // The frame's height and width, after its marker, length and precision.
   const std::size_t frame = hugeJpeg.find("\xff\xc0");
@@ -41,6 +54,9 @@ TEST(DecodePicture, OnlyWholePngAndJpegFilesOfASaneSizeAreDecoded) {
   const Case cases[] = {
       {"png", png, ""},
       {"jpeg", jpeg, ""},
+      {"progressive jpeg", progressive, ""},
+      {"progressive jpeg without its end", progressive.substr(0, progressive.size() - 2),
+       "JPEG file cut short"},
       {"png without its end", png.substr(0, png.size() - 12), "PNG file cut short"},
       {"png cut in its data", png.substr(0, png.size() / 2 + 10), "PNG file cut short"},
       {"png header alone", png.substr(0, 33), "PNG file cut short"},
