@@ -1,6 +1,8 @@
 #include "my_application.h"
 
+#include "command_line.h"
 #include "crayonia_config.h"
+#include "platform_locale.h"
 #include "plugins/url_launcher/url_launcher_plugin.h"
 #include "ui_engine/ui_engine.h"
 
@@ -34,8 +36,17 @@ static gboolean use_header_bar(GtkWindow* window) {
   return TRUE;
 }
 
+// The window's icon comes from the icon theme, which also finds the icons of a bundle or of a
+// tree installed outside the desktop's data folders.
+static void use_application_icon() {
+  g_autofree gchar* icons = ui_engine_default_icon_path();
+  gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icons);
+  gtk_window_set_default_icon_name(CRAYONIA_APP_ID);
+}
+
 static void my_application_activate(GApplication* application) {
   MyApplication* self = MY_APPLICATION(application);
+  use_application_icon();
   GtkWindow* window = GTK_WINDOW(gtk_application_window_new(GTK_APPLICATION(application)));
 
   if (use_header_bar(window)) {
@@ -66,6 +77,21 @@ static void my_application_activate(GApplication* application) {
 static gboolean my_application_local_command_line(GApplication* application, gchar*** arguments,
                                                   int* exit_status) {
   MyApplication* self = MY_APPLICATION(application);
+  switch (runnerRequest(*arguments + 1)) {
+    case RunnerRequest::Help:
+      // Vietnamese only where the terminal can show it.
+      g_print("%s", runnerHelp(g_get_charset(nullptr) ? ui_engine::platformLocale(g_getenv)
+                                                      : std::string("en_US"))
+                        .c_str());
+      *exit_status = 0;
+      return TRUE;
+    case RunnerRequest::Version:
+      g_print("%s\n", runnerVersion().c_str());
+      *exit_status = 0;
+      return TRUE;
+    case RunnerRequest::Start:
+      break;
+  }
   // The first word is the program's own name; the app gets only what follows it.
   self->entry_arguments = g_strdupv(*arguments + 1);
 

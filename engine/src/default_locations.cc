@@ -14,12 +14,19 @@ std::string executableDirectory() {
   return result;
 }
 
-std::string defaultAppLibraryPath(const std::string& bundleDirectory) {
-  return bundleDirectory + "/lib/libapp.so";
-}
-
-std::string defaultDataPath(const std::string& bundleDirectory) {
-  return bundleDirectory + "/data";
+Layout defaultLayout(const std::string& executableDirectory, const std::string& package) {
+  const std::string& here = executableDirectory;
+  Layout bundle{here + "/lib/libapp.so", here + "/data", here + "/data/icons"};
+  gchar* parent = g_path_get_dirname(here.c_str());
+  const std::string prefix = parent;
+  g_free(parent);
+  Layout installed{prefix + "/lib/" + package + "/libapp.so", prefix + "/share/" + package,
+                   prefix + "/share/icons"};
+  const auto exists = [](const std::string& path) {
+    return g_file_test(path.c_str(), G_FILE_TEST_EXISTS);
+  };
+  if (!exists(bundle.appLibrary) && exists(installed.appLibrary)) return installed;
+  return bundle;
 }
 
 }  // namespace ui_engine

@@ -25,9 +25,10 @@ static void ui_engine_project_class_init(UiEngineProjectClass* klass) {
 
 static void ui_engine_project_init(UiEngineProject* self) {
   self->entry_arguments = g_new0(gchar*, 1);
-  const std::string bundle = ui_engine::executableDirectory();
-  self->app_library_path = g_strdup(ui_engine::defaultAppLibraryPath(bundle).c_str());
-  self->data_path = g_strdup(ui_engine::defaultDataPath(bundle).c_str());
+  const ui_engine::Layout layout =
+      ui_engine::defaultLayout(ui_engine::executableDirectory(), UI_ENGINE_PACKAGE);
+  self->app_library_path = g_strdup(layout.appLibrary.c_str());
+  self->data_path = g_strdup(layout.data.c_str());
 }
 
 UiEngineProject* ui_engine_project_new(void) {
@@ -65,4 +66,9 @@ void ui_engine_project_set_data_path(UiEngineProject* self, const gchar* path) {
   g_return_if_fail(UI_ENGINE_IS_PROJECT(self));
   g_free(self->data_path);
   self->data_path = g_strdup(path);
+}
+
+gchar* ui_engine_default_icon_path(void) {
+  return g_strdup(
+      ui_engine::defaultLayout(ui_engine::executableDirectory(), UI_ENGINE_PACKAGE).icons.c_str());
 }

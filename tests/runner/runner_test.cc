@@ -1,10 +1,15 @@
 // The runner as a user starts it: the built bundle, a separate process, a real window.
+#include "crayonia_config.h"
 #include "main_loop.h"
 #include "process.h"
 #include "temp_home.h"
+#include "window_icons.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <gdkmm/pixbuf.h>
+#include <glib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::commandOutput;
+using testing_support::CommandResult;
 using testing_support::Process;
 using testing_support::runUntil;
 
@@ -76,8 +82,57 @@ TEST(Runner, TwoStartsGiveTwoWindowsOfTheRightSizeEvenFromACopiedBundle) {
     EXPECT_NE(commandOutput({"xdotool", "getwindowgeometry", id}).find("Geometry: 1280x720"),
               std::string::npos);
   }
+  // The window shows the application icon, found in the bundle, and a class the launcher
+  // entry names, so a desktop ties the two together.
+  const auto picture = Gdk::Pixbuf::create_from_file(
+      std::string(BUNDLE_DIR) + "/data/icons/hicolor/32x32/apps/" + CRAYONIA_APP_ID + ".png");
+  GKeyFile* entry = g_key_file_new();
+  ASSERT_TRUE(g_key_file_load_from_file(entry, DESKTOP_FILE, G_KEY_FILE_NONE, nullptr));
+  gchar* wmClass = g_key_file_get_string(entry, "Desktop Entry", "StartupWMClass", nullptr);
+  const std::string expectedClass = wmClass ? wmClass : "";
+  g_free(wmClass);
+  g_key_file_free(entry);
+  for (const std::string& id : windows) {
+    const auto icons = testing_support::windowIcons(id);
+    const auto icon32 =
+        std::find_if(icons.begin(), icons.end(), [](const auto& icon) { return icon.width == 32; });
+    ASSERT_NE(icon32, icons.end()) << "the window has no 32 px icon; it has " << icons.size();
+    EXPECT_LE(testing_support::iconDifference(*icon32, picture), 1);
+    EXPECT_EQ(testing_support::windowClass(id), expectedClass);
+  }
   EXPECT_EQ(first.errorOutput().find("could not start"), std::string::npos);
   EXPECT_EQ(second.errorOutput().find("could not start"), std::string::npos);
+}
+
+// What the runner answers itself: printed, exit status 0, no window, the app not started.
+TEST(Runner, VersionAndHelpArePrintedWithoutStartingTheApp) {
+  struct Case {
+    std::vector<std::string> words;
+    std::map<std::string, std::string> environment;
+    std::vector<std::string> expected;
+  };
+  const std::string version = std::string("Crayonia ") + CRAYONIA_VERSION + "\n";
+  const std::vector<Case> cases = {
+      {{"--version"}, {}, {version}},
+      {{"a word", "--version"}, {}, {version}},
+      {{"--help"}, {{"LANG", "en_US.UTF-8"}}, {"Usage: crayonia", "--help", "--version"}},
+      {{"--version", "-h"}, {{"LANG", "en_US.UTF-8"}}, {"Usage: crayonia"}},
+      {{"--help"}, {{"LANG", "vi_VN.UTF-8"}}, {"Cách dùng: crayonia", "Tùy chọn", "--version"}},
+      // A terminal that cannot show Vietnamese gets English.
+      {{"--help"}, {{"LANG", "vi_VN"}}, {"Usage: crayonia"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {std::string(BUNDLE_DIR) + "/crayonia"};
+    argv.insert(argv.end(), c.words.begin(), c.words.end());
+    const CommandResult result =
+        testing_support::runCommand(argv, c.environment, std::chrono::seconds(20));
+    EXPECT_EQ(result.status, 0) << c.words.front() << ": " << result.errors;
+    for (const std::string& part : c.expected) {
+      EXPECT_NE(result.output.find(part), std::string::npos)
+          << c.words.front() << " printed: " << result.output;
+    }
+    EXPECT_EQ(result.output.find("?"), std::string::npos) << result.output;
+  }
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ int Process::exitStatus() const {
   return g_subprocess_get_exit_status(process_);
 }
 
+std::string Process::identifier() const {
+  const gchar* id = g_subprocess_get_identifier(process_);
+  return id ? id : "";
+}
+
 void Process::kill() {
   g_subprocess_force_exit(process_);
 }
@@ -72,6 +77,57 @@ std::string commandOutput(const std::vector<std::string>& argv) {
   std::string text = out ? out : "";
   g_free(out);
   return text;
+}
+
+CommandResult runCommand(const std::vector<std::string>& argv,
+                         const std::map<std::string, std::string>& environment,
+                         std::chrono::milliseconds deadline, const std::string& directory) {
+  GSubprocessLauncher* launcher = g_subprocess_launcher_new(
+      GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE));
+  for (const auto& [name, value] : environment) {
+    g_subprocess_launcher_setenv(launcher, name.c_str(), value.c_str(), TRUE);
+  }
+  if (!directory.empty()) g_subprocess_launcher_set_cwd(launcher, directory.c_str());
+  std::vector<const gchar*> words;
+  for (const std::string& word : argv) words.push_back(word.c_str());
+  words.push_back(nullptr);
+  GError* error = nullptr;
+  GSubprocess* process = g_subprocess_launcher_spawnv(launcher, words.data(), &error);
+  g_object_unref(launcher);
+  CommandResult result;
+  if (!process) {
+    result.errors = error->message;
+    g_error_free(error);
+    return result;
+  }
+  struct Outcome {
+    CommandResult* result;
+    bool done = false;
+  } outcome{&result};
+  g_subprocess_communicate_utf8_async(
+      process, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* answer, gpointer data) {
+        auto* outcome = static_cast<Outcome*>(data);
+        gchar* out = nullptr;
+        gchar* errors = nullptr;
+        g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), answer, &out, &errors, nullptr);
+        outcome->result->output = out ? out : "";
+        outcome->result->errors = errors ? errors : "";
+        g_free(out);
+        g_free(errors);
+        outcome->done = true;
+      },
+      &outcome);
+  if (!runUntil([&] { return outcome.done; }, deadline)) {
+    g_subprocess_force_exit(process);
+    runUntil([&] { return outcome.done; }, std::chrono::seconds(10));
+    g_object_unref(process);
+    result.status = -1;
+    return result;
+  }
+  result.status = g_subprocess_get_if_exited(process) ? g_subprocess_get_exit_status(process) : -1;
+  g_object_unref(process);
+  return result;
 }
 
 }  // namespace testing_support

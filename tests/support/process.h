@@ -24,6 +24,8 @@ class Process {
   bool exited() const { return exited_; }
   int exitStatus() const;
   const std::string& errorOutput() const { return errorOutput_; }
+  // The process id, as text; empty once it has exited.
+  std::string identifier() const;
   void kill();
   // Sends `number` (SIGTERM, SIGINT...) for the process to handle as it will.
   void signal(int number);
@@ -36,5 +38,18 @@ class Process {
 
 // Runs a short command to its end and returns its standard output.
 std::string commandOutput(const std::vector<std::string>& argv);
+
+struct CommandResult {
+  int status = -1;  // the exit status; -1 when it was killed or did not end in time
+  std::string output;
+  std::string errors;
+};
+
+// Runs `argv` with the test's environment plus `environment`, in `directory` when one is
+// given, until it ends; one still running at the deadline is killed.
+CommandResult runCommand(const std::vector<std::string>& argv,
+                         const std::map<std::string, std::string>& environment = {},
+                         std::chrono::milliseconds deadline = std::chrono::seconds(120),
+                         const std::string& directory = {});
 
 }  // namespace testing_support

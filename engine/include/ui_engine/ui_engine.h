@@ -19,7 +19,8 @@ G_BEGIN_DECLS
 UI_ENGINE_PUBLIC G_DECLARE_FINAL_TYPE(UiEngineProject, ui_engine_project, UI_ENGINE, PROJECT,
                                       GObject)
 
-// A project with the default locations: lib/libapp.so and data/ beside the executable.
+// A project with the default locations: lib/libapp.so and data/ beside the executable, or, in an
+// installed tree, lib/<package>/libapp.so and share/<package>/ under the executable's parent.
 UI_ENGINE_PUBLIC UiEngineProject* ui_engine_project_new(void);
 
 // The words handed to the app's entry routine; NULL-terminated, copied. NULL means none.
@@ -33,6 +34,10 @@ UI_ENGINE_PUBLIC void ui_engine_project_set_app_library_path(UiEngineProject* pr
                                                              const gchar* path);
 UI_ENGINE_PUBLIC const gchar* ui_engine_project_get_data_path(UiEngineProject* project);
 UI_ENGINE_PUBLIC void ui_engine_project_set_data_path(UiEngineProject* project, const gchar* path);
+
+// Transfer full. The folder holding the application's icon themes in the default locations
+// (data/icons in a bundle, share/icons in an installed tree), for the toolkit's icon search.
+UI_ENGINE_PUBLIC gchar* ui_engine_default_icon_path(void);
 
 // ---- Messages on named channels ------------------------------------------------------
 
