@@ -60,6 +60,8 @@ static void my_application_activate(GApplication* application) {
   }
 
   gtk_window_set_default_size(window, 1280, 720);
+  // Every screen still works at this size; below it some would not.
+  gtk_widget_set_size_request(GTK_WIDGET(window), 720, 540);
   gtk_widget_show(GTK_WIDGET(window));
 
   g_autoptr(UiEngineProject) project = ui_engine_project_new();

@@ -3,6 +3,7 @@
 #include "app/data/enums/locale_enum.h"
 #include "app/helper/device_helper.h"
 #include "app/helper/shared_preference_helper.h"
+#include "app/modules/widgets/shortcuts_window.h"
 #include "app/routes/app_pages.h"
 #include "async/spawn.h"
 #include "binding/engine_binding.h"
@@ -54,6 +55,7 @@ void main() {
   settings.translations = AppTranslation::lookupTables();
   settings.locale = platformLocale;
   settings.fallbackLocale = LocaleEnum::en.locale;
+  settings.showShortcuts = [] { ShortcutsWindow::show(); };
   auto root = std::make_unique<state::AppRoot>(std::move(settings));
   state::onLocaleChange(
       *root, [&overlay = root->loading()] { overlay.setAccessibleName(state::tr("loading")); });

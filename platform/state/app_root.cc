@@ -13,6 +13,7 @@ AppRoot* AppRoot::current_ = nullptr;
 
 AppRoot::AppRoot(AppRootSettings settings)
     : title_(std::move(settings.title)),
+      showShortcuts_(std::move(settings.showShortcuts)),
       clock_(settings.clock ? std::move(settings.clock) : std::make_unique<MainLoopClock>()),
       snackBars_(*clock_),
       locator_(Locator::Hooks{[this] { return navigator_.currentRoute(); },
@@ -84,9 +85,19 @@ bool AppRoot::onWindowKey(GdkEventKey* event) {
   const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
   const bool escape = event->keyval == GDK_KEY_Escape && modifiers == 0;
   const bool altLeft = event->keyval == GDK_KEY_Left && modifiers == GDK_MOD1_MASK;
-  // Ctrl+Q closes the window the way its close button does, so screens may ask first.
-  if (gdk_keyval_to_lower(event->keyval) == GDK_KEY_q && modifiers == GDK_CONTROL_MASK) {
+  // Ctrl+Q and Ctrl+W close the window the way its close button does, so screens may ask
+  // first.
+  const guint key = gdk_keyval_to_lower(event->keyval);
+  if ((key == GDK_KEY_q || key == GDK_KEY_w) && modifiers == GDK_CONTROL_MASK) {
     if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) window->close();
+    return true;
+  }
+  // "?" needs Shift on most keyboards, and on some not.
+  const bool help =
+      (event->keyval == GDK_KEY_F1 && modifiers == 0) ||
+      (event->keyval == GDK_KEY_question && (modifiers & ~GDK_SHIFT_MASK) == GDK_CONTROL_MASK);
+  if (help && showShortcuts_) {
+    showShortcuts_();
     return true;
   }
   return (escape || altLeft) && back();

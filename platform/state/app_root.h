@@ -32,6 +32,8 @@ struct AppRootSettings {
   std::string lightTheme;
   std::string darkTheme;
   std::unique_ptr<Clock> clock;  // real time when null
+  // Opens the list of keyboard shortcuts, on F1 and Ctrl+? anywhere in the window.
+  std::function<void()> showShortcuts;
 };
 
 class AppRoot : public Gtk::Overlay {
@@ -71,6 +73,7 @@ class AppRoot : public Gtk::Overlay {
   static AppRoot* current_;
 
   std::string title_;
+  std::function<void()> showShortcuts_;
   std::unique_ptr<ThemeSwitcher> themes_;
   std::unique_ptr<Clock> clock_;
   Translations translations_;

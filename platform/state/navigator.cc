@@ -292,8 +292,11 @@ void Navigator::focusTop() {
   if (!top || !top->get_realized()) return;
   if (auto* target = static_cast<Gtk::Widget*>(top->get_data(initialFocusKey()))) {
     top->remove_data(initialFocusKey());
-    target->grab_focus();
-    return;
+    // A target not shown yet cannot take keys; the screen's first control does meanwhile.
+    if (target->is_visible()) {
+      target->grab_focus();
+      return;
+    }
   }
   // A screen that put the focus somewhere of its own keeps it there.
   if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) {

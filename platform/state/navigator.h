@@ -59,7 +59,7 @@ class Navigator : public Gtk::Overlay {
   Gtk::Widget* currentWidget() const;
 
   // `target` (inside `screen`) takes the keyboard focus when `screen` is first shown, instead of
-  // the first widget that can take it.
+  // the first widget that can take it (which takes it when `target` is hidden then).
   static void setInitialFocus(Gtk::Widget& screen, Gtk::Widget& target);
   // `guard` runs instead of closing `screen` when the user asks to go back while it is the top
   // route, whether or not a route lies beneath it; it returns whether it took the request.

@@ -10,6 +10,19 @@ std::string tr(std::string_view key) {
   return AppRoot::current().translations().lookup(key);
 }
 
+std::string tr(std::string_view key,
+               std::initializer_list<std::pair<std::string_view, std::string>> values) {
+  std::string text = tr(key);
+  for (const auto& [name, value] : values) {
+    const std::string mark = "{" + std::string(name) + "}";
+    for (std::size_t at = text.find(mark); at != std::string::npos;
+         at = text.find(mark, at + value.size())) {
+      text.replace(at, mark.size(), value);
+    }
+  }
+  return text;
+}
+
 void onLocaleChange(sigc::trackable& owner, std::function<void()> apply) {
   apply();
   AppRoot::current().translations().signalChanged().connect(
@@ -24,8 +37,34 @@ void translateName(Gtk::Widget& widget, std::string key, bool tooltip) {
   onLocaleChange(widget, [&widget, key = std::move(key), tooltip] {
     const std::string text = tr(key);
     if (tooltip) widget.set_tooltip_text(text);
-    if (auto accessible = widget.get_accessible()) accessible->set_name(text);
+    if (auto accessible = widget.get_accessible()) {
+      accessible->set_name(text);
+      // Without a description of its own, the toolkit gives the tooltip, which is the name.
+      if (tooltip) accessible->set_description("");
+    }
   });
+}
+
+void translateControl(Gtk::Widget& widget, std::string key, std::string accelerator) {
+  onLocaleChange(widget, [&widget, key = std::move(key), accelerator = std::move(accelerator)] {
+    const std::string text = tr(key);
+    const std::string keys = acceleratorLabel(accelerator);
+    widget.set_tooltip_text(text + " (" + keys + ")");
+    if (auto accessible = widget.get_accessible()) {
+      accessible->set_name(text);
+      accessible->set_description(keys);
+    }
+  });
+}
+
+std::string acceleratorLabel(const std::string& accelerator) {
+  guint key = 0;
+  GdkModifierType modifiers{};
+  gtk_accelerator_parse(accelerator.c_str(), &key, &modifiers);
+  gchar* label = gtk_accelerator_get_label(key, modifiers);
+  std::string text = label ? label : accelerator;
+  g_free(label);
+  return text;
 }
 
 }  // namespace state

@@ -5,6 +5,7 @@
 #include <gdk/gdk.h>
 #include <gdkmm/general.h>
 #include <glibmm/main.h>
+#include <gtkmm/stylecontext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,8 +35,10 @@ void clear(const Cairo::RefPtr<Cairo::ImageSurface>& surface) {
 
 CanvasView::CanvasView(CanvasModel& model) : model_(model) {
   set_name("drawing-canvas");
+  // A keyboard user reaches the drawing too, to zoom and move it.
+  set_can_focus(true);
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK |
-             Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK | Gdk::TOUCH_MASK);
+             Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK | Gdk::TOUCH_MASK | Gdk::KEY_PRESS_MASK);
   if (auto accessible = get_accessible()) accessible->set_role(Atk::ROLE_CANVAS);
   model_.signalChanged().connect(sigc::mem_fun(*this, &CanvasView::onModelChanged));
 
@@ -317,6 +320,13 @@ void CanvasView::onModelChanged(CanvasChange change) {
 
 bool CanvasView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (!committed_) return true;
+  drawLayers(cr);
+  // The theme's focus ring, over the drawing.
+  if (has_visible_focus()) get_style_context()->render_focus(cr, 0, 0, width_, height_);
+  return true;
+}
+
+void CanvasView::drawLayers(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->save();
   cr->rectangle(0, 0, width_, height_);
   cr->clip();
@@ -344,6 +354,31 @@ bool CanvasView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     cr->paint();
   }
   cr->restore();
+}
+
+bool CanvasView::on_key_press_event(GdkEventKey* event) {
+  // Arrows move a zoomed drawing; unzoomed, they move the focus as usual.
+  const bool plain = (event->state & gtk_accelerator_get_default_mod_mask()) == 0;
+  if (!plain || zoom_ == 1.0) return Gtk::DrawingArea::on_key_press_event(event);
+  const double step = kKeyPanStep;
+  switch (event->keyval) {
+    case GDK_KEY_Left:
+      panX_ += step;
+      break;
+    case GDK_KEY_Right:
+      panX_ -= step;
+      break;
+    case GDK_KEY_Up:
+      panY_ += step;
+      break;
+    case GDK_KEY_Down:
+      panY_ -= step;
+      break;
+    default:
+      return Gtk::DrawingArea::on_key_press_event(event);
+  }
+  clampPan();
+  placementChanged();
   return true;
 }
 

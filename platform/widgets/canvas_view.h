@@ -60,6 +60,7 @@ class CanvasView : public Gtk::DrawingArea {
   bool on_motion_notify_event(GdkEventMotion* event) override;
   bool on_button_release_event(GdkEventButton* event) override;
   bool on_scroll_event(GdkEventScroll* event) override;
+  bool on_key_press_event(GdkEventKey* event) override;
 
  private:
   // Where the drawing's coordinates land in the view: x * scale + dx.
@@ -70,6 +71,10 @@ class CanvasView : public Gtk::DrawingArea {
     bool operator==(const Placement&) const = default;
   };
 
+  // Logical pixels an arrow key moves a zoomed drawing.
+  static constexpr double kKeyPanStep = 40;
+
+  void drawLayers(const Cairo::RefPtr<Cairo::Context>& cr);
   // The size the drawing's coordinates are measured against; none means the view's own.
   std::optional<std::pair<int, int>> measuredAgainst() const;
   void followReference();

@@ -1,5 +1,7 @@
 #include "tab_strip.h"
 
+#include "page_tab.h"
+
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/stylecontext.h>
 
@@ -14,12 +16,11 @@ TabStrip::TabStrip(state::TabSelection& selection)
 
   Gtk::RadioButton::Group group;
   for (int i = 0; i < selection.count(); ++i) {
-    auto& tab = *tabs_.emplace_back(std::make_unique<Gtk::RadioButton>(group));
+    auto& tab = *tabs_.emplace_back(std::make_unique<PageTab>(group));
     tab.set_mode(false);  // a button, not a round indicator
     tab.set_relief(Gtk::RELIEF_NONE);
     tab.get_style_context()->add_class("tab");
     tab.set_name("tab-" + std::to_string(i));
-    if (auto accessible = tab.get_accessible()) accessible->set_role(Atk::ROLE_PAGE_TAB);
     tab.signal_toggled().connect([this, i] {
       if (!updating_ && tabs_[static_cast<std::size_t>(i)]->get_active()) selection_.select(i);
     });

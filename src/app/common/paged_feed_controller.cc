@@ -63,6 +63,7 @@ async::Task<void> PagedFeedController::loadFirstPage(std::string operation) {
       if (started != generation_) co_return;  // a newer load owns the list and the flags
       totalPages = readTotalPages(body);
       appendPage(body);
+      firstPageAnswered();
     }
   } catch (const std::exception& failure) {
     logFailure(operation, failure.what());

@@ -40,6 +40,8 @@ class PagedFeedController : public CatalogueController {
   virtual net::Query pageQuery() const;
   // Appends the records of one page's body.
   virtual void appendPage(const nlohmann::json& body);
+  // The catalogue answered the first page of the current list, whose records are appended.
+  virtual void firstPageAnswered() {}
   // Empties the list and makes its first page due; the caller then loads it. Loads that began
   // before drop their answers instead of mixing them into the new list, and leave the paging
   // state and the loading flags to the loads of the new list.

@@ -148,6 +148,17 @@ entry.search-field {
 .tool-row {
   background-color: #FAFAFA;
 }
+/* The brush and the eraser show their state by their icons, not by a pressed look. */
+.tool-row button:checked {
+  background: none;
+  box-shadow: none;
+  border-color: transparent;
+}
+/* The keyboard's place on the drawing. */
+#drawing-canvas {
+  outline: 2px solid #0369A1;
+  outline-offset: -2px;
+}
 )css";
 
 std::string fill(std::string css, const theme::ColourScheme& scheme) {

@@ -93,6 +93,36 @@ AppTranslation::Table english() {
       {"print", "Print"},
       {"printLineArt", "Print the picture to colour by hand"},
       {"printFail", "Printing failed. Please try again!"},
+      // The paint screen's heading, for a screen reader; the screen shows no title.
+      {"paintHeading", "Colour the picture"},
+      // The colour button's name, with the colour it paints in now.
+      {"pickColorNow", "Pick Color, now {colour}"},
+      {"opacityPercent", "{percent} % opaque"},
+      {"orange", "Orange"},
+      {"purple", "Purple"},
+      {"pink", "Pink"},
+      {"black", "Black"},
+      {"white", "White"},
+      {"grey", "Grey"},
+      // A search that found nothing.
+      {"noPicturesFound", "No pictures found"},
+      // The keyboard shortcuts window.
+      {"shortcuts", "Keyboard shortcuts"},
+      {"shortcutsGeneral", "General"},
+      {"shortcutsHome", "Pictures"},
+      {"shortcutsPainting", "Painting"},
+      {"shortcutsFinished", "The finished picture"},
+      {"closeWindow", "Close the window"},
+      {"quit", "Quit"},
+      {"nextTab", "Next tab"},
+      {"previousTab", "Previous tab"},
+      {"goToTab", "Go to a tab"},
+      {"openMenu", "Open the menu"},
+      {"zoomIn", "Zoom in"},
+      {"zoomOut", "Zoom out"},
+      {"zoomReset", "Fit the picture"},
+      {"moveZoomed", "Move the zoomed picture"},
+      {"moveFocus", "Move between controls"},
   };
 }
 
@@ -182,6 +212,36 @@ AppTranslation::Table vietnamese() {
       {"print", "In"},
       {"printLineArt", "In tranh để tô bằng tay"},
       {"printFail", "In không thành công. Vui lòng thử lại!"},
+      // The paint screen's heading, for a screen reader; the screen shows no title.
+      {"paintHeading", "Tô màu bức tranh"},
+      // The colour button's name, with the colour it paints in now.
+      {"pickColorNow", "Chọn màu, màu hiện tại: {colour}"},
+      {"opacityPercent", "độ đục {percent} %"},
+      {"orange", "Cam"},
+      {"purple", "Tím"},
+      {"pink", "Hồng"},
+      {"black", "Đen"},
+      {"white", "Trắng"},
+      {"grey", "Xám"},
+      // A search that found nothing.
+      {"noPicturesFound", "Không tìm thấy tranh nào"},
+      // The keyboard shortcuts window.
+      {"shortcuts", "Phím tắt"},
+      {"shortcutsGeneral", "Chung"},
+      {"shortcutsHome", "Tranh"},
+      {"shortcutsPainting", "Tô màu"},
+      {"shortcutsFinished", "Tranh đã tô"},
+      {"closeWindow", "Đóng cửa sổ"},
+      {"quit", "Thoát"},
+      {"nextTab", "Thẻ tiếp theo"},
+      {"previousTab", "Thẻ trước"},
+      {"goToTab", "Chuyển đến một thẻ"},
+      {"openMenu", "Mở trình đơn"},
+      {"zoomIn", "Phóng to"},
+      {"zoomOut", "Thu nhỏ"},
+      {"zoomReset", "Vừa khít bức tranh"},
+      {"moveZoomed", "Di chuyển tranh đang phóng to"},
+      {"moveFocus", "Di chuyển giữa các nút"},
   };
 }
 

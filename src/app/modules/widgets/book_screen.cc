@@ -15,8 +15,9 @@ BookScreen::BookScreen(std::shared_ptr<PagedFeedController> controller,
              .margin = 0,
              .footerGap = 0,
              .eager = false}) {
-  state::translateName(titleBar_.addBackButton([] { state::AppRoot::current().navigator().pop(); }),
-                       "back");
+  state::translateControl(
+      titleBar_.addBackButton([] { state::AppRoot::current().navigator().pop(); }), "back",
+      "Escape");
   // The title is the book's name, read once when the screen is built.
   const auto& arguments = state::AppRoot::current().navigator().arguments();
   if (arguments.is_object() && arguments.value("book_title", nlohmann::json()).is_string()) {

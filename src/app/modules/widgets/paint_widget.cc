@@ -2,12 +2,14 @@
 
 #include "app/common/app_config.h"
 #include "app/helper/asset_helper.h"
+#include "app/helper/colour_name_helper.h"
 #include "app/modules/widgets/colour_dialog.h"
 #include "app/routes/app_pages.h"
 #include "async/spawn.h"
 #include "state/app_root.h"
 #include "state/translated.h"
 #include "state/widget_style.h"
+#include "widgets/focus_order.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/stylecontext.h>
@@ -44,9 +46,15 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
                    .minZoom = 1.0,
                    .maxZoom = 5.0}) {
   set_name("paint-widget");
-  set_can_focus(true);
 
-  state::translateName(titleBar_.addBackButton([] { state::AppRoot::current().back(); }), "back");
+  backButton_ = &titleBar_.addBackButton([] { state::AppRoot::current().back(); });
+  state::translateControl(*backButton_, "back", "Escape");
+  // The screen shows no title; a screen reader still finds where it is by its heading.
+  state::onLocaleChange(*this, [this] {
+    if (auto accessible = titleBar_.title().get_accessible()) {
+      accessible->set_name(state::tr("paintHeading"));
+    }
+  });
   auto& render =
       titleBar_.addAction("image-x-generic-symbolic", {}, [this] { renderAndDisplayImage(); });
   render.set_name("render-button");
@@ -54,10 +62,10 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   auto& save = titleBar_.addAction("document-save-as-symbolic", {},
                                    [this] { async::spawn(saveImageToDraft()); });
   save.set_name("save-button");
-  state::translateName(save, "saveDraft");
+  state::translateControl(save, "saveDraft", "<Control>s");
   printButton_ = &titleBar_.addAction("document-print-symbolic", {}, [this] { printLineArt(); });
   printButton_->set_name("print-button");
-  state::translateName(*printButton_, "printLineArt");
+  state::translateControl(*printButton_, "printLineArt", "<Control>p");
   printButton_->set_sensitive(false);  // until the picture is there
   pack_start(titleBar_, Gtk::PACK_SHRINK);
 
@@ -95,6 +103,8 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   strokePanel_.setWidth(kStartWidth);
   strokePanel_.onChange = [this](double width) { setFreeStyleStrokeWidth(width); };
   body_.add_overlay(strokePanel_);
+  // The panel lies over the drawing's bottom edge, so it comes after the drawing.
+  widgets::setFocusOrder(body_, {&ground_, &strokePanel_});
   body_.set_vexpand(true);
   pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
 
@@ -114,7 +124,9 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
     strokePanel_.label().set_text(state::tr("strokeWidth"));
     rebuild();
   });
-  state::Navigator::setInitialFocus(*this, *this);
+  // The drawing first; Tab goes on through the panel and the tools, and the screen's keys
+  // work wherever the focus is on it.
+  state::Navigator::setInitialFocus(*this, canvas_);
 
   loadPicture(picture);
   initBackground();
@@ -155,15 +167,29 @@ void PaintWidget::initBackground() {
                    float(outcome.picture->get_width()) / float(outcome.picture->get_height()),
                    false);
         frame_.show();
+        // The screen started on its first control for want of a drawing; the drawing takes
+        // the keyboard now, unless the user has moved on.
+        if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+            window && window->get_focus() == backButton_) {
+          canvas_.grab_focus();
+        }
       });
 }
 
-Gtk::Button& PaintWidget::addTool(const std::string& name, const std::string& key) {
-  auto& button = *tools_.emplace_back(std::make_unique<Gtk::Button>());
+template <typename ButtonType>
+ButtonType& PaintWidget::addTool(const std::string& name, const std::string& key,
+                                 const std::string& accelerator) {
+  auto owned = std::make_unique<ButtonType>();
+  ButtonType& button = *owned;
+  tools_.push_back(std::move(owned));
   button.set_name(name);
   button.set_relief(Gtk::RELIEF_NONE);
   button.set_size_request(-1, 48);
-  state::translateName(button, key);
+  if (!accelerator.empty()) {
+    state::translateControl(button, key, accelerator);
+  } else if (!key.empty()) {
+    state::translateName(button, key);
+  }
   toolRow_.pack_start(button, Gtk::PACK_EXPAND_WIDGET);
   return button;
 }
@@ -183,24 +209,33 @@ void PaintWidget::buildToolRow() {
         *icon, std::string("* { color: ") + kGrey + "; } *:disabled { color: " + kFaint + "; }");
   }
 
-  auto& undo = addTool("undo-button", "undo");
+  auto& undo = addTool<Gtk::Button>("undo-button", "undo", "<Control>z");
   undo.set_image(undoIcon_);
   undo.signal_clicked().connect([this] { this->undo(); });
-  auto& redo = addTool("redo-button", "redo");
+  auto& redo = addTool<Gtk::Button>("redo-button", "redo", "<Control><Shift>z");
   redo.set_image(redoIcon_);
   redo.signal_clicked().connect([this] { this->redo(); });
-  auto& eraser = addTool("eraser-button", "eraser");
-  eraser.set_image(eraserIcon_);
-  eraser.signal_clicked().connect([this] { toggleFreeStyleErase(); });
-  auto& brush = addTool("brush-button", "brush");
-  brush.set_image(brushIcon_);
-  brush.signal_clicked().connect([this] { toggleFreeStyleDraw(); });
-  auto& colour = addTool("colour-button", "pickColor");
-  colour.set_image(colourIcon_);
-  colour.signal_clicked().connect([this] { colorPickerDialog(); });
-  for (Gtk::Button* button : {&undo, &redo, &eraser, &brush, &colour}) {
-    button->set_always_show_image(true);
-  }
+  eraserButton_ = &addTool<Gtk::ToggleButton>("eraser-button", "eraser", "e");
+  eraserButton_->set_image(eraserIcon_);
+  eraserButton_->signal_clicked().connect([this] {
+    if (showingMode_) return;
+    toggleFreeStyleErase();
+    showMode();
+  });
+  brushButton_ = &addTool<Gtk::ToggleButton>("brush-button", "brush", "b");
+  brushButton_->set_image(brushIcon_);
+  brushButton_->signal_clicked().connect([this] {
+    if (showingMode_) return;
+    toggleFreeStyleDraw();
+    showMode();
+  });
+  // Named with its colour by nameColourButton.
+  colourButton_ = &addTool<Gtk::Button>("colour-button", "", "");
+  colourButton_->set_image(colourIcon_);
+  colourButton_->signal_clicked().connect([this] { colorPickerDialog(); });
+  for (Gtk::Button* button : {&undo, &redo, colourButton_}) button->set_always_show_image(true);
+  eraserButton_->set_always_show_image(true);
+  brushButton_->set_always_show_image(true);
 
   // The colour button's picture, sharp at the screen's scale.
   if (auto picture = AssetHelper::sharpPicture("assets/images/colour_picker_icon.png", 24,
@@ -214,8 +249,18 @@ void PaintWidget::buildToolRow() {
 // The tools, the panel and their looks follow every change of the canvas at once.
 void PaintWidget::rebuild() {
   const widgets::DrawingMode mode = controller_.mode();
-  tools_[0]->set_sensitive(controller_.canUndo());
-  tools_[1]->set_sensitive(controller_.canRedo());
+  // The last undo or redo done with the keyboard leaves the focus on the other history button,
+  // not on one that can no longer take it.
+  Gtk::Button& undo = *tools_[0];
+  Gtk::Button& redo = *tools_[1];
+  const bool canUndo = controller_.canUndo();
+  const bool canRedo = controller_.canRedo();
+  if (canUndo) undo.set_sensitive(true);
+  if (canRedo) redo.set_sensitive(true);
+  if (undo.has_focus() && !canUndo && canRedo) redo.grab_focus();
+  if (redo.has_focus() && !canRedo && canUndo) undo.grab_focus();
+  undo.set_sensitive(canUndo);
+  redo.set_sensitive(canRedo);
   const bool erasing = mode == widgets::DrawingMode::Erase;
   eraserIcon_.set_pixel_size(erasing ? 26 : 24);
   state::setWidgetCss(eraserIcon_,
@@ -228,13 +273,26 @@ void PaintWidget::rebuild() {
   if (strokePanel_.width() != controller_.strokeWidth()) {
     strokePanel_.setWidth(controller_.strokeWidth());
   }
-  // The tool in use, for a screen reader.
-  const std::string selected = state::tr("selected");
-  if (auto accessible = tools_[2]->get_accessible()) {
-    accessible->set_description(erasing ? selected : "");
-  }
-  if (auto accessible = tools_[3]->get_accessible()) {
-    accessible->set_description(mode == widgets::DrawingMode::Draw ? selected : "");
+  showMode();
+  nameColourButton();
+}
+
+void PaintWidget::showMode() {
+  const widgets::DrawingMode mode = controller_.mode();
+  showingMode_ = true;
+  eraserButton_->set_active(mode == widgets::DrawingMode::Erase);
+  brushButton_->set_active(mode == widgets::DrawingMode::Draw);
+  showingMode_ = false;
+}
+
+// A screen reader says which colour the brush paints in as it names the button.
+void PaintWidget::nameColourButton() {
+  const std::string name =
+      state::tr("pickColorNow", {{"colour", ColourNameHelper::spoken(controller_.colour())}});
+  colourButton_->set_tooltip_text(name);
+  if (auto accessible = colourButton_->get_accessible()) {
+    accessible->set_name(name);
+    accessible->set_description("");
   }
 }
 

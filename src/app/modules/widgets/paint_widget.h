@@ -15,6 +15,7 @@
 #include <gtkmm/image.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/spinner.h>
+#include <gtkmm/togglebutton.h>
 #include <gtkmm/window.h>
 
 #include <cstdint>
@@ -86,9 +87,15 @@ class PaintWidget : public Gtk::Box {
   void initBackground();
   void loadPicture(const PaintPicture& picture);
   void buildToolRow();
-  // A button of the tool row; `key` is the translation key of its name.
-  Gtk::Button& addTool(const std::string& name, const std::string& key);
+  // A button of the tool row; `key` is the translation key of its name, `accelerator` the
+  // keys that do the same.
+  template <typename ButtonType>
+  ButtonType& addTool(const std::string& name, const std::string& key,
+                      const std::string& accelerator);
   void rebuild();
+  // The brush and eraser buttons are pressed while their mode is in force.
+  void showMode();
+  void nameColourButton();
 
   const std::int64_t id_;
   widgets::CanvasModel controller_;
@@ -105,6 +112,11 @@ class PaintWidget : public Gtk::Box {
   StrokeWidthPanel strokePanel_;
   Gtk::Box toolRow_{Gtk::ORIENTATION_HORIZONTAL};
   std::vector<std::unique_ptr<Gtk::Button>> tools_;
+  Gtk::ToggleButton* eraserButton_ = nullptr;
+  Gtk::ToggleButton* brushButton_ = nullptr;
+  Gtk::Button* colourButton_ = nullptr;
+  bool showingMode_ = false;
+  Gtk::Button* backButton_ = nullptr;   // in the title bar
   Gtk::Button* printButton_ = nullptr;  // in the title bar
   Gtk::Image undoIcon_;
   Gtk::Image redoIcon_;

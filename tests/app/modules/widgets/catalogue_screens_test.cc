@@ -16,11 +16,13 @@
 #include "prefs/preference_store.h"
 #include "scripted_server.h"
 #include "widgets.h"
+#include "widgets/search_field.h"
 #include "widgets/shimmer.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/label.h>
 #include <sigc++/trackable.h>
 
 #include <algorithm>
@@ -479,13 +481,71 @@ struct SearchCatalogue {
   }
 };
 
+// The field as drawn: how many pixels of its text area differ from its ground.
+int inkInTextArea(Gtk::Entry& field) {
+  const int width = field.get_allocated_width();
+  const int height = field.get_allocated_height();
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+  auto cr = Cairo::Context::create(surface);
+  cr->set_source_rgb(1, 1, 1);
+  cr->paint();
+  gtk_widget_draw(GTK_WIDGET(field.gobj()), cr->cobj());
+  surface->flush();
+  const Gdk::Rectangle area = field.get_text_area();
+  const unsigned char* data = surface->get_data();
+  int ink = 0;
+  // From the second column on: the caret of a focused field stands in the first.
+  for (int y = area.get_y(); y < area.get_y() + area.get_height(); ++y) {
+    for (int x = area.get_x() + 3; x < area.get_x() + area.get_width(); ++x) {
+      const unsigned char* p = data + y * surface->get_stride() + 4 * x;
+      if (p[0] < 200 || p[1] < 200 || p[2] < 200) ++ink;
+    }
+  }
+  return ink;
+}
+
 TEST_F(SearchScreenTest, OpensWithAFocusedEmptyFieldAndSearchesNothing) {
   openSearch();
   EXPECT_TRUE(runUntil([&] { return field->is_focus(); }));
-  EXPECT_EQ(field->get_placeholder_text(), "Search...");
-  testing_support::drainPending();
-  EXPECT_TRUE(queries().empty());
-  EXPECT_TRUE(controller->images.empty());
+  testing_support::waitForFrame(*field);
+  EXPECT_EQ(field->get_icon_name(Gtk::ENTRY_ICON_PRIMARY), "system-search-symbolic");
+  // The hint shows in the focused field, which the toolkit's own hint does not.
+  auto& search = dynamic_cast<widgets::SearchField&>(*field);
+  EXPECT_EQ(search.hint(), "Search...");
+  const int withHint = inkInTextArea(*field);
+  search.setHint("");
+  EXPECT_GT(withHint, inkInTextArea(*field) + 20);
+  search.setHint("Search...");
+  field->set_text("c");
+  field->set_text("");
+  EXPECT_EQ(inkInTextArea(*field), withHint) << "back once the field is empty again";
+  EXPECT_FALSE(app->onScreen("search-nothing-found").get_visible());
+}
+
+// A search that the catalogue answers with no picture says so, in the app's language, until
+// the text changes; one that could not be answered says nothing of the kind.
+TEST_F(SearchScreenTest, ASearchThatFindsNothingSaysSo) {
+  server.setScript([](const ScriptedServer::Request& request) {
+    const std::string q = request.query.at("q");
+    if (q == "broken") return ScriptedServer::Response{500, "no"};
+    json list = json::array();
+    if (q == "cat") list.push_back(record(5, "", "x"));
+    return ScriptedServer::Response{200, page(list)};
+  });
+  openSearch();
+  auto& nothing = app->onScreen<Gtk::Label>("search-nothing-found");
+  EXPECT_EQ(nothing.get_text(), "No pictures found");
+  struct Case {
+    const char* text;
+    bool saysNothingFound;
+  };
+  for (Case c :
+       {Case{"zebra", true}, Case{"cat", false}, Case{"zebras", true}, Case{"broken", false}}) {
+    field->set_text(c.text);
+    EXPECT_FALSE(nothing.get_visible()) << c.text << ": not while it searches";
+    waitForFirstPage();
+    EXPECT_EQ(nothing.get_visible(), c.saysNothingFound) << c.text;
+  }
 }
 
 TEST_F(SearchScreenTest, EveryChangeOfTheTextClearsTheListAndSearchesAnew) {

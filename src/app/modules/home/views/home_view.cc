@@ -53,14 +53,12 @@ HomeView::HomeView()
   set_name("home-view");
 
   titleBar_.set_name("home-title-bar");
-  auto& search = titleBar_.addAction("system-search-symbolic", {}, [] {
-    state::AppRoot::current().navigator().toNamed(AppPages::kSearch);
-  });
+  auto& search = titleBar_.addAction("system-search-symbolic", {}, [] { openSearch(); });
   search.set_name("search-button");
-  state::translateName(search, "search");
+  state::translateControl(search, "search", "<Control>f");
   widgets::makeIconButton(more_, "view-more-symbolic", {});
   more_.set_name("more-button");
-  state::translateName(more_, "more");
+  state::translateControl(more_, "more", "F10");
   for (const std::string& key : moreMenuKeys()) {
     auto& item = *menuItems_.emplace_back(std::make_unique<Gtk::MenuItem>());
     item.set_size_request(-1, 48);
@@ -143,10 +141,22 @@ bool HomeView::onScroll(GdkEventScroll* event) {
   return true;
 }
 
+void HomeView::openSearch() {
+  state::AppRoot::current().navigator().toNamed(AppPages::kSearch);
+}
+
 bool HomeView::on_key_press_event(GdkEventKey* event) {
   const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
   const bool ctrl = modifiers == GDK_CONTROL_MASK;
   const bool ctrlShift = modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  if (ctrl && gdk_keyval_to_lower(event->keyval) == GDK_KEY_f) {
+    openSearch();
+    return true;
+  }
+  if (modifiers == 0 && event->keyval == GDK_KEY_F10) {
+    more_.set_active(true);
+    return true;
+  }
   if ((ctrl && event->keyval == GDK_KEY_Page_Down) || (ctrl && event->keyval == GDK_KEY_Tab)) {
     selection_->select((selection_->index() + 1) % selection_->count());
     return true;

@@ -26,6 +26,7 @@ class HomeView : public Gtk::Box {
   // The "more" menu's entries carry these values.
   static const std::vector<std::string>& moreMenuKeys();
   static void handleMoreContextMenuItemClick(const std::string& value);
+  static void openSearch();
 
  protected:
   bool on_key_press_event(GdkEventKey* event) override;

@@ -13,8 +13,9 @@ namespace crayonia {
 LanguageView::LanguageView()
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), controller_(state::find<LanguageController>()) {
   set_name("language-view");
-  state::translateName(titleBar_.addBackButton([] { state::AppRoot::current().navigator().pop(); }),
-                       "back");
+  state::translateControl(
+      titleBar_.addBackButton([] { state::AppRoot::current().navigator().pop(); }), "back",
+      "Escape");
   titleBar_.title().set_text("Language");
   pack_start(titleBar_, Gtk::PACK_SHRINK);
 

@@ -14,6 +14,7 @@ void SearchController::onInit() {
 
 // Answers still on their way for the earlier text must not reach the new list.
 void SearchController::onSearchChanged() {
+  foundNothing.set(false);
   startOver();
   async::spawn(searchOnceTheEditEnds());
 }
@@ -30,6 +31,10 @@ async::Task<void> SearchController::searchOnceTheEditEnds() {
 
 std::string SearchController::pageAddress() const {
   return plainBaseUrl() + endpoint;
+}
+
+void SearchController::firstPageAnswered() {
+  foundNothing.set(images.empty());
 }
 
 net::Query SearchController::pageQuery() const {

@@ -13,6 +13,8 @@ class SearchController : public PagedFeedController {
 
   // The search field's text: each request reads it when it builds its query.
   Glib::RefPtr<Gtk::EntryBuffer> searchInput = Gtk::EntryBuffer::create();
+  // True while the catalogue's answer to the current text holds no picture.
+  state::Observable<bool> foundNothing{false};
 
   // Listens to the scroll position at once; nothing is searched until the text changes.
   void onInit() override;
@@ -26,6 +28,7 @@ class SearchController : public PagedFeedController {
   async::Task<void> firstPage() override { return getSearchImages(); }
   std::string pageAddress() const override;
   net::Query pageQuery() const override;
+  void firstPageAnswered() override;
 
  private:
   async::Task<void> searchOnceTheEditEnds();

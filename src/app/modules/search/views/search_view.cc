@@ -5,6 +5,7 @@
 #include "state/translated.h"
 #include "widgets/title_bar.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtkmm/stylecontext.h>
 
 namespace crayonia {
@@ -25,11 +26,12 @@ SearchView::SearchView()
   titleBar_.set_size_request(-1, widgets::TitleBar::kHeight);
   widgets::makeIconButton(back_, "go-previous-symbolic", {});
   back_.set_name("back-button");
-  state::translateName(back_, "back");
+  state::translateControl(back_, "back", "Escape");
   back_.set_margin_start(4);
   back_.signal_clicked().connect([] { state::AppRoot::current().navigator().pop(); });
   field_.set_name("search-field");
-  field_.set_placeholder_text("Search...");
+  // The same in every language.
+  field_.setHint("Search...");
   field_.set_has_frame(false);
   field_.set_hexpand(true);
   field_.set_valign(Gtk::ALIGN_CENTER);
@@ -40,10 +42,32 @@ SearchView::SearchView()
   titleBar_.pack_start(field_, Gtk::PACK_EXPAND_WIDGET);
   pack_start(titleBar_, Gtk::PACK_SHRINK);
 
+  nothingFound_.set_name("search-nothing-found");
+  nothingFound_.get_style_context()->add_class("dim-label");
+  nothingFound_.set_margin_top(32);
+  nothingFound_.set_margin_start(16);
+  nothingFound_.set_margin_end(16);
+  nothingFound_.set_line_wrap(true);
+  state::translate(nothingFound_, "noPicturesFound");
+  nothingFound_.set_no_show_all(true);
+  controller_->foundNothing.observe(
+      [this](const bool& nothing) { nothingFound_.set_visible(nothing); });
+  pack_start(nothingFound_, Gtk::PACK_SHRINK);
+
   grid_.setColumns([] { return DeviceHelper::isMobile() ? 2 : 3; });
   state::Navigator::setInitialFocus(*this, field_);
   pack_start(grid_, Gtk::PACK_EXPAND_WIDGET);
   show_all();
+}
+
+// Ctrl+F, which opened the screen, comes back to the field to search again.
+bool SearchView::on_key_press_event(GdkEventKey* event) {
+  const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  if (modifiers == GDK_CONTROL_MASK && gdk_keyval_to_lower(event->keyval) == GDK_KEY_f) {
+    field_.grab_focus();
+    return true;
+  }
+  return Gtk::Box::on_key_press_event(event);
 }
 
 }  // namespace crayonia

@@ -16,8 +16,9 @@ namespace crayonia {
 
 SettingView::SettingView() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   set_name("setting-view");
-  state::translateName(titleBar_.addBackButton([] { state::AppRoot::current().navigator().pop(); }),
-                       "back");
+  state::translateControl(
+      titleBar_.addBackButton([] { state::AppRoot::current().navigator().pop(); }), "back",
+      "Escape");
   pack_start(titleBar_, Gtk::PACK_SHRINK);
 
   auto& privacy = privacyGroup_.addItem("security-high-symbolic", [] { async::spawn(openUrl()); });
