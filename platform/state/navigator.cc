@@ -37,6 +37,15 @@ struct Navigator::Route {
   std::unique_ptr<Gtk::EventBox> barrier;  // dialogs only; holds `content`
   std::unique_ptr<Gtk::Widget> content;    // declared after: it goes before its barrier
   std::unique_ptr<Gtk::Window> window;     // a dialog with a window of its own
+  Gtk::Window* borrowed = nullptr;         // or with a window someone else keeps
+  sigc::connection windowHidden;
+
+  Gtk::Window* dialogWindow() const { return window ? window.get() : borrowed; }
+  // A kept window outlives its route: it must not call back into a navigator that is gone.
+  ~Route() {
+    windowHidden.disconnect();
+    if (borrowed) borrowed->hide();
+  }
 };
 
 Navigator::Navigator(std::function<void(RouteId)> removed) : removed_(std::move(removed)) {
@@ -159,13 +168,23 @@ void Navigator::showDialog(const ScreenBuilder& builder, DialogOptions options) 
 void Navigator::showWindowDialog(std::unique_ptr<Gtk::Window> window, DialogOptions options) {
   Route& route = open({}, nullptr, true);
   route.window = std::move(window);
+  presentWindowDialog(route, options);
+}
+
+void Navigator::showWindowDialog(Gtk::Window& window, DialogOptions options) {
+  Route& route = open({}, nullptr, true);
+  route.borrowed = &window;
+  presentWindowDialog(route, options);
+}
+
+void Navigator::presentWindowDialog(Route& route, const DialogOptions& options) {
   // Only the dim layer is in this window; a tap on it closes the dialog like a tap outside.
   showDialogWidget(route, options);
 
-  Gtk::Window& dialog = *route.window;
+  Gtk::Window& dialog = *route.dialogWindow();
   if (auto* top = dynamic_cast<Gtk::Window*>(get_toplevel())) dialog.set_transient_for(*top);
   const RouteId id = route.id;
-  dialog.signal_hide().connect([this, id] { removeById(id); });
+  route.windowHidden = dialog.signal_hide().connect([this, id] { removeById(id); });
   dialog.present();
   changed_.emit();
 }
@@ -245,7 +264,8 @@ void Navigator::remove(std::size_t index) {
   std::unique_ptr<Route> route = std::move(routes_[index]);
   routes_.erase(routes_.begin() + static_cast<std::ptrdiff_t>(index));
   if (route->dialog) {
-    if (route->window) route->window->hide();
+    route->windowHidden.disconnect();
+    if (Gtk::Window* window = route->dialogWindow()) window->hide();
     if (route->barrier) route->barrier->hide();
   } else if (route->content && pages_.get_visible_child() == route->content.get()) {
     for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {

@@ -48,6 +48,8 @@ class Navigator : public Gtk::Overlay {
   // Opens a dialog route for a window of its own (a toolkit dialog): the screens are dimmed
   // while it is open; closing the window closes the route and the other way round.
   void showWindowDialog(std::unique_ptr<Gtk::Window> window, DialogOptions options = {});
+  // The same for a window that someone else keeps (it is hidden, not destroyed, on closing).
+  void showWindowDialog(Gtk::Window& window, DialogOptions options = {});
 
   // The arguments of the current route (null when it has none).
   const RouteArguments& arguments() const;
@@ -79,6 +81,7 @@ class Navigator : public Gtk::Overlay {
   void build(Route& route, const ScreenBuilder& builder);
   void showPage(Route& route, Gtk::StackTransitionType transition);
   void showDialogWidget(Route& route, const DialogOptions& options);
+  void presentWindowDialog(Route& route, const DialogOptions& options);
   void remove(std::size_t index);
   void removeById(RouteId id);
   void focusTop();

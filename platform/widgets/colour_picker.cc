@@ -185,6 +185,7 @@ void ColourPicker::setTexts(const ColourPickerTexts& texts) {
     presetButtons_[i].set_tooltip_text(texts.presets[i]);
     if (auto accessible = presetButtons_[i].get_accessible()) {
       accessible->set_name(texts.presets[i]);
+      accessible->set_description("");  // not the tooltip, which is the name again
     }
   }
 }

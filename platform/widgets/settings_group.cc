@@ -32,7 +32,8 @@ void SettingsItem::setTexts(const std::string& title, const std::string& subtitl
   subtitle_.set_text(subtitle);
   if (auto accessible = get_accessible()) {
     accessible->set_name(title);
-    accessible->set_description(subtitle);
+    // A subtitle that reads as the title says nothing more.
+    accessible->set_description(subtitle == title ? std::string() : subtitle);
   }
 }
 

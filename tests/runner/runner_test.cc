@@ -99,6 +99,10 @@ TEST(Runner, TwoStartsGiveTwoWindowsOfTheRightSizeEvenFromACopiedBundle) {
     ASSERT_NE(icon32, icons.end()) << "the window has no 32 px icon; it has " << icons.size();
     EXPECT_LE(testing_support::iconDifference(*icon32, picture), 1);
     EXPECT_EQ(testing_support::windowClass(id), expectedClass);
+    // What a window manager keeps the window from going below.
+    EXPECT_NE(commandOutput({"xprop", "-id", id, "WM_NORMAL_HINTS"})
+                  .find("program specified minimum size: 720 by 540"),
+              std::string::npos);
   }
   EXPECT_EQ(first.errorOutput().find("could not start"), std::string::npos);
   EXPECT_EQ(second.errorOutput().find("could not start"), std::string::npos);

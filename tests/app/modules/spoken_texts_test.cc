@@ -10,6 +10,7 @@
 #include "scripted_server.h"
 #include "widgets.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
@@ -68,6 +69,21 @@ std::vector<std::string> unnamedControls(Gtk::Widget& root) {
   return unnamed;
 }
 
+// Widgets whose description a screen reader would speak as their name a second time.
+std::vector<std::string> repeatedDescriptions(Gtk::Widget& root) {
+  std::vector<std::string> repeated;
+  for (Gtk::Widget* widget : testing_support::descendants(root)) {
+    auto accessible = widget->get_accessible();
+    if (!widget->get_visible() || !accessible) continue;
+    const std::string name = accessible->get_name();
+    if (!name.empty() && name == std::string(accessible->get_description())) {
+      repeated.push_back(G_OBJECT_TYPE_NAME(widget->gobj()) + std::string(" ") +
+                         widget->get_name() + " \"" + name + "\"");
+    }
+  }
+  return repeated;
+}
+
 // English words a Vietnamese screen must not show or speak: every English text of the table
 // that has a Vietnamese text of its own, and the words of the controls and the colour picker.
 std::set<std::string> englishWords() {
@@ -97,6 +113,9 @@ class SpokenTextsTest : public ::testing::Test {
     for (const std::string& control : unnamedControls(root)) {
       ADD_FAILURE() << screen << ": " << control << " has no name";
     }
+    for (const std::string& widget : repeatedDescriptions(root)) {
+      ADD_FAILURE() << screen << ": " << widget << " is described by its name";
+    }
   }
 
   ScriptedServer server;
@@ -116,6 +135,25 @@ TEST_F(SpokenTextsTest, EveryScreenSpeaksVietnamese) {
   auto& navigator = app.root().navigator();
   testing_support::drainPending();
   expectVietnamese(app.window(), "home");
+
+  // The list of shortcuts, in a window of its own.
+  testing_support::pressKey(app.window(), GDK_KEY_F1);
+  ASSERT_TRUE(navigator.topIsDialog());
+  for (Gtk::Window* toplevel : Gtk::Window::list_toplevels()) {
+    if (toplevel->get_name() == "shortcuts-window" && toplevel->get_visible()) {
+      testing_support::drainPending();
+      expectVietnamese(*toplevel, "shortcuts");
+      toplevel->hide();
+    }
+  }
+  ASSERT_FALSE(navigator.topIsDialog());
+
+  // A search that finds nothing.
+  navigator.toNamed("/search");
+  app.onScreen<Gtk::Entry>("search-field").set_text("zzz");
+  ASSERT_TRUE(runUntil([&] { return app.onScreen("search-nothing-found").get_visible(); }));
+  expectVietnamese(*navigator.currentWidget(), "search found nothing");
+  navigator.pop();
 
   for (const char* path : {"/search", "/setting", "/language"}) {
     navigator.toNamed(path);

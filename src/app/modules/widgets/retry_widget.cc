@@ -18,7 +18,10 @@ RetryWidget::RetryWidget(std::function<void()> onRetry) : Gtk::Box(Gtk::ORIENTAT
   state::onLocaleChange(*this, [this] {
     const std::string description = state::tr("retryLoadDescription");
     button_.set_tooltip_text(description);
-    if (auto accessible = button_.get_accessible()) accessible->set_name(description);
+    if (auto accessible = button_.get_accessible()) {
+      accessible->set_name(description);
+      accessible->set_description("");  // not the tooltip, which is the name again
+    }
   });
   pack_start(button_, Gtk::PACK_SHRINK);
   show_all();

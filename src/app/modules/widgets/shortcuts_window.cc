@@ -3,11 +3,35 @@
 #include "state/app_root.h"
 #include "state/translated.h"
 
+#include <gtkmm/menubutton.h>
 #include <gtkmm/shortcutsgroup.h>
 #include <gtkmm/shortcutssection.h>
 #include <gtkmm/shortcutsshortcut.h>
+#include <gtkmm/togglebutton.h>
+
+#include <map>
+#include <memory>
 
 namespace crayonia {
+namespace {
+
+// Names the buttons the toolkit puts in the window's title bar, for a screen reader.
+void nameToolkitButtons(Gtk::Widget& root) {
+  if (auto* toggle = dynamic_cast<Gtk::ToggleButton*>(&root);
+      toggle && !dynamic_cast<Gtk::MenuButton*>(&root)) {
+    if (auto accessible = toggle->get_accessible()) accessible->set_name(state::tr("search"));
+  }
+  if (auto* menu = dynamic_cast<Gtk::MenuButton*>(&root)) {
+    if (auto accessible = menu->get_accessible()) accessible->set_name(state::tr("shortcuts"));
+  }
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    gtk_container_forall(
+        container->gobj(),
+        [](GtkWidget* child, gpointer) { nameToolkitButtons(*Glib::wrap(child)); }, nullptr);
+  }
+}
+
+}  // namespace
 
 const std::vector<ShortcutsWindow::Group>& ShortcutsWindow::groups() {
   static const std::vector<Group> all = {
@@ -43,11 +67,10 @@ const std::vector<ShortcutsWindow::Group>& ShortcutsWindow::groups() {
   return all;
 }
 
-std::unique_ptr<Gtk::ShortcutsWindow> ShortcutsWindow::build() {
-  auto window = std::make_unique<Gtk::ShortcutsWindow>();
-  window->set_name("shortcuts-window");
-  window->set_modal(true);
-  window->set_title(state::tr("shortcuts"));
+ShortcutsWindow::ShortcutsWindow() {
+  set_name("shortcuts-window");
+  set_modal(true);
+  set_title(state::tr("shortcuts"));
   // The window owns what is added to it, down to each shortcut.
   auto* section = Gtk::make_managed<Gtk::ShortcutsSection>();
   section->property_section_name() = "shortcuts";
@@ -65,13 +88,22 @@ std::unique_ptr<Gtk::ShortcutsWindow> ShortcutsWindow::build() {
     section->add(*box);
   }
   section->show_all();
-  window->add(*section);
-  return window;
+  add(*section);
+  // The toolkit's own search and section buttons have no names of their own.
+  nameToolkitButtons(*this);
+}
+
+ShortcutsWindow& ShortcutsWindow::forCurrentLanguage() {
+  // Kept until the process ends (see the class).
+  static std::map<std::string, std::unique_ptr<ShortcutsWindow>> windows;
+  auto& window = windows[state::AppRoot::current().translations().language()];
+  if (!window) window = std::make_unique<ShortcutsWindow>();
+  return *window;
 }
 
 void ShortcutsWindow::show() {
   state::AppRoot::current().navigator().showWindowDialog(
-      build(), {.dismissOnTapOutside = true, .dimOpacity = 0.5});
+      forCurrentLanguage(), {.dismissOnTapOutside = true, .dimOpacity = 0.5});
 }
 
 }  // namespace crayonia

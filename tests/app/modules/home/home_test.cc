@@ -1,12 +1,14 @@
 #include "app/modules/draft_image/controllers/draft_image_controller.h"
 #include "app/modules/home/controllers/home_controller.h"
 #include "app/modules/popular_image/controllers/popular_image_controller.h"
+#include "app/modules/widgets/shortcuts_window.h"
 #include "app_harness.h"
 #include "crayonia_config.h"
 #include "main_loop.h"
 #include "prefs/preference_store.h"
 #include "widgets.h"
 
+#include <atkmm/stateset.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/label.h>
@@ -14,8 +16,12 @@
 #include <gtkmm/menubutton.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/radiobutton.h>
+#include <gtkmm/shortcutsshortcut.h>
+#include <gtkmm/shortcutswindow.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -111,6 +117,125 @@ TEST_F(HomeTest, TabsAreChosenByClickKeyboardAndSwipeAndBuiltWhenFirstShown) {
   testing_support::scroll(area, 0, 0, true);
   for (double dx : {2.0, 2.5}) testing_support::scroll(area, dx, 0.2);
   EXPECT_EQ(selectedTab(), 3);
+}
+
+// A screen reader hears a list of page tabs and which one is selected, as the selection moves.
+TEST_F(HomeTest, TheTabStripTellsAScreenReaderWhichTabIsSelected) {
+  AppHarness app;
+  ASSERT_TRUE(app.waitUntilReady());
+  EXPECT_EQ(app.widget("home-tab-strip").get_accessible()->get_role(), Atk::ROLE_PAGE_TAB_LIST);
+  const auto spoken = [&] {
+    std::vector<int> selected;
+    for (int i = 0; i < 4; ++i) {
+      auto accessible = app.widget("tab-" + std::to_string(i)).get_accessible();
+      EXPECT_EQ(accessible->get_role(), Atk::ROLE_PAGE_TAB);
+      auto states = accessible->get_state_set();
+      EXPECT_TRUE(states->contains_state(Atk::STATE_SELECTABLE));
+      EXPECT_FALSE(states->contains_state(Atk::STATE_CHECKED)) << "a tab is not checked";
+      if (states->contains_state(Atk::STATE_SELECTED)) selected.push_back(i);
+    }
+    return selected;
+  };
+  EXPECT_EQ(spoken(), std::vector<int>{0});
+  auto& strip = app.widget("tab-0");
+  strip.grab_focus();
+  for (int expected : {1, 2, 1}) {
+    testing_support::pressKey(strip, expected > selectedTab() ? GDK_KEY_Right : GDK_KEY_Left);
+    EXPECT_EQ(spoken(), std::vector<int>{expected});
+  }
+  testing_support::click(app.widget("tab-3"), 10, 10);
+  EXPECT_EQ(spoken(), std::vector<int>{3});
+}
+
+// Every accelerator the shortcuts window lists, split into single keys ("<Alt>1...<Alt>4" as
+// it is written).
+std::set<std::string> listedShortcuts(Gtk::Widget& window) {
+  std::set<std::string> listed;
+  for (auto* shortcut : testing_support::findAll<Gtk::ShortcutsShortcut>(window)) {
+    std::istringstream keys(shortcut->property_accelerator().get_value());
+    for (std::string key; keys >> key;) listed.insert(key);
+  }
+  return listed;
+}
+
+TEST_F(HomeTest, KeysOpenTheSearchTheMenuAndTheShortcutsWindow) {
+  AppHarness app;
+  ASSERT_TRUE(app.waitUntilReady());
+  auto& navigator = app.root().navigator();
+  Gtk::Widget& tab = app.widget("tab-0");
+  tab.grab_focus();
+
+  testing_support::pressKey(tab, GDK_KEY_f, GDK_CONTROL_MASK);
+  ASSERT_EQ(navigator.currentPath(), "/search");
+  Gtk::Widget& field = app.onScreen("search-field");
+  ASSERT_TRUE(runUntil([&] { return field.has_focus(); }));
+  app.onScreen("back-button").grab_focus();
+  testing_support::pressKey(field, GDK_KEY_f, GDK_CONTROL_MASK);
+  EXPECT_TRUE(field.has_focus()) << "Ctrl+F on the search screen goes back to the field";
+  testing_support::pressKey(field, GDK_KEY_Escape);
+  ASSERT_EQ(navigator.currentPath(), "/home");
+
+  auto& more = app.widget<Gtk::MenuButton>("more-button");
+  app.widget("tab-0").grab_focus();
+  testing_support::pressKey(app.window(), GDK_KEY_F10);
+  EXPECT_TRUE(more.get_active());
+  testing_support::pressKey(*more.get_popup(), GDK_KEY_Escape);
+  ASSERT_TRUE(runUntil([&] { return !more.get_popup()->get_visible(); }));
+
+  // F1 and Ctrl+? open the shortcuts window; it lists the keys the app answers.
+  for (auto [key, modifiers] :
+       {std::pair{GDK_KEY_F1, 0u},
+        std::pair{GDK_KEY_question, unsigned(GDK_CONTROL_MASK | GDK_SHIFT_MASK)}}) {
+    testing_support::pressKey(app.window(), key, modifiers);
+    ASSERT_TRUE(navigator.topIsDialog());
+    Gtk::ShortcutsWindow* window = nullptr;
+    for (Gtk::Window* toplevel : Gtk::Window::list_toplevels()) {
+      if (auto* shortcuts = dynamic_cast<Gtk::ShortcutsWindow*>(toplevel);
+          shortcuts && shortcuts->get_visible()) {
+        window = shortcuts;
+      }
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->get_modal());
+    EXPECT_EQ(window->get_transient_for(), &app.window());
+    const std::set<std::string> listed = listedShortcuts(*window);
+    for (const char* accelerator : {"F1",
+                                    "<Control>question",
+                                    "Escape",
+                                    "<Alt>Left",
+                                    "Tab",
+                                    "<Shift>Tab",
+                                    "<Control>w",
+                                    "<Control>q",
+                                    "<Control>f",
+                                    "F10",
+                                    "<Control>Page_Down",
+                                    "<Control>Page_Up",
+                                    "<Control>Tab",
+                                    "<Control><Shift>Tab",
+                                    "<Alt>1...<Alt>4",
+                                    "<Control>z",
+                                    "<Control>y",
+                                    "<Control><Shift>z",
+                                    "b",
+                                    "e",
+                                    "<Control>plus",
+                                    "<Control>minus",
+                                    "<Control>0",
+                                    "<Control>s",
+                                    "<Control>p",
+                                    "Left",
+                                    "Right",
+                                    "Up",
+                                    "Down",
+                                    "plus",
+                                    "minus",
+                                    "0"}) {
+      EXPECT_TRUE(listed.contains(accelerator)) << accelerator;
+    }
+    window->hide();  // as its close button and Escape do
+    EXPECT_FALSE(navigator.topIsDialog()) << "closing the window closes its route";
+  }
 }
 
 TEST_F(HomeTest, MoreMenuHoldsOneSettingEntryThatOpensTheSettings) {

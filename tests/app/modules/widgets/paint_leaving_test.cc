@@ -159,7 +159,7 @@ TEST_F(PaintLeavingTest, NothingToSaveOrAFailedSaveKeepsTheScreenAndSaysSo) {
   DraftImageProvider::reset();
 }
 
-// Closing the window (its close button, Ctrl+Q) with unsaved strokes asks first.
+// Closing the window (its close button, Ctrl+W, Ctrl+Q) with unsaved strokes asks first.
 TEST_F(PaintLeavingTest, ClosingTheWindowWithUnsavedStrokesAsks) {
   Gtk::Window& window = app.window();
   PaintWidget& paint = open({.address = {}, .image = png50()}, 400);
@@ -171,6 +171,12 @@ TEST_F(PaintLeavingTest, ClosingTheWindowWithUnsavedStrokesAsks) {
   prompt()->cancelButton().clicked();
   EXPECT_EQ(prompt(), nullptr);
   EXPECT_TRUE(window.get_visible()) << "Cancel keeps the window open";
+
+  testing_support::pressKey(paint, GDK_KEY_w, GDK_CONTROL_MASK);
+  testing_support::drainPending();
+  ASSERT_NE(prompt(), nullptr) << "Ctrl+W asks";
+  prompt()->cancelButton().clicked();
+  EXPECT_TRUE(window.get_visible());
 
   testing_support::pressKey(paint, GDK_KEY_q, GDK_CONTROL_MASK);
   testing_support::drainPending();
