@@ -88,11 +88,12 @@ std::vector<std::string> repeatedDescriptions(Gtk::Widget& root) {
 // that has a Vietnamese text of its own, and the words of the controls and the colour picker.
 std::set<std::string> englishWords() {
   std::set<std::string> words = {
-      "Back",    "Search",  "More",         "Render",        "Save",  "Undo",
-      "Redo",    "Eraser",  "Brush",        "Pick colour",   "On",    "Off",
-      "Drawing", "Loading", "Loading more", "Selected",      "Red",   "Green",
-      "Blue",    "Opacity", "Hue",          "Saturation",    "Value", "Lightness",
-      "Yellow",  "Teal",    "Brown",        "Red and green", "Close", "Picture"};
+      "Back", "Search", "More", "Render", "Save", "Undo", "Redo", "Eraser", "Brush", "Pick colour",
+      "On", "Off", "Drawing", "Loading", "Loading more", "Selected", "Red", "Green", "Blue",
+      "Opacity", "Hue", "Saturation", "Value", "Lightness", "Yellow", "Teal", "Brown",
+      "Red and green", "Close", "Picture",
+      // the toolkit's own words in the shortcuts window, which its Vietnamese catalogue lacks
+      "Shortcuts", "Search Shortcuts"};
   const auto tables = crayonia::AppTranslation::lookupTables();
   for (const auto& [key, text] : tables.at("en_US")) {
     if (tables.at("vi_VN").at(key) != text) words.insert(text);

@@ -3,7 +3,9 @@
 #include "state/app_root.h"
 #include "state/translated.h"
 
+#include <gtkmm/label.h>
 #include <gtkmm/menubutton.h>
+#include <gtkmm/searchentry.h>
 #include <gtkmm/shortcutsgroup.h>
 #include <gtkmm/shortcutssection.h>
 #include <gtkmm/shortcutsshortcut.h>
@@ -15,8 +17,15 @@
 namespace crayonia {
 namespace {
 
-// Names the buttons the toolkit puts in the window's title bar, for a screen reader.
-void nameToolkitButtons(Gtk::Widget& root) {
+// The texts of the window's own parts in the app's language: the toolkit's catalogue of some
+// languages has no text for them, and a screen reader has no name for its buttons.
+void translateToolkitParts(Gtk::Widget& root, bool inTitleBar) {
+  if (auto* label = dynamic_cast<Gtk::Label*>(&root); label && inTitleBar) {
+    label->set_text(state::tr("shortcuts"));
+  }
+  if (auto* entry = dynamic_cast<Gtk::SearchEntry*>(&root)) {
+    entry->set_placeholder_text(state::tr("search"));
+  }
   if (auto* toggle = dynamic_cast<Gtk::ToggleButton*>(&root);
       toggle && !dynamic_cast<Gtk::MenuButton*>(&root)) {
     if (auto accessible = toggle->get_accessible()) accessible->set_name(state::tr("search"));
@@ -24,10 +33,19 @@ void nameToolkitButtons(Gtk::Widget& root) {
   if (auto* menu = dynamic_cast<Gtk::MenuButton*>(&root)) {
     if (auto accessible = menu->get_accessible()) accessible->set_name(state::tr("shortcuts"));
   }
+  // The search bar's close button.
+  if (auto* button = dynamic_cast<Gtk::Button*>(&root);
+      button && !dynamic_cast<Gtk::ToggleButton*>(&root) && button->get_label().empty()) {
+    auto accessible = button->get_accessible();
+    if (accessible && accessible->get_name().empty()) accessible->set_name(state::tr("close"));
+  }
   if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
     gtk_container_forall(
         container->gobj(),
-        [](GtkWidget* child, gpointer) { nameToolkitButtons(*Glib::wrap(child)); }, nullptr);
+        [](GtkWidget* child, gpointer inTitleBar) {
+          translateToolkitParts(*Glib::wrap(child), inTitleBar != nullptr);
+        },
+        inTitleBar ? &root : nullptr);
   }
 }
 
@@ -89,8 +107,8 @@ ShortcutsWindow::ShortcutsWindow() {
   }
   section->show_all();
   add(*section);
-  // The toolkit's own search and section buttons have no names of their own.
-  nameToolkitButtons(*this);
+  translateToolkitParts(*this, false);
+  if (Gtk::Widget* titleBar = get_titlebar()) translateToolkitParts(*titleBar, true);
 }
 
 ShortcutsWindow& ShortcutsWindow::forCurrentLanguage() {
