@@ -1,5 +1,8 @@
 #include "canvas_view.h"
 
+#include "async/spawn.h"
+#include "async/worker.h"
+
 #include "widgets/canvas_paint.h"
 
 #include <gdk/gdk.h>
@@ -55,6 +58,7 @@ CanvasView::CanvasView(CanvasModel& model) : model_(model) {
 }
 
 CanvasView::~CanvasView() {
+  alive_.reset();
   repaint_.disconnect();
 }
 
@@ -66,6 +70,7 @@ void CanvasView::on_realize() {
 
 void CanvasView::setPicture(Glib::RefPtr<Gdk::Pixbuf> picture) {
   picture_ = std::move(picture);
+  guide_.reset();
   pictureSource_.clear();
   if (picture_) {
     pictureSource_ = Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(
@@ -305,6 +310,12 @@ void CanvasView::onModelChanged(CanvasChange change) {
       advanceBase();
       break;
     }
+    case CanvasChange::Filled:
+      paintStroke(layerContext(committed_), model_.itemsView().back());
+      ++committedStrokes_;
+      advanceBase();
+      queue_draw();
+      break;
     case CanvasChange::History:
       if (painted_ == placement()) {
         repaintStrokes();
@@ -351,6 +362,8 @@ bool CanvasView::on_button_press_event(GdkEventButton* event) {
   if (event->button != GDK_BUTTON_PRIMARY || event->type != GDK_BUTTON_PRESS) return false;
   if (model_.mode() == DrawingMode::None) {
     panFrom_ = {event->x, event->y};
+  } else if (model_.mode() == DrawingMode::Fill) {
+    async::spawn(fill(alive_, this, toCanvas(event->x, event->y)));
   } else {
     // The width is set in logical pixels of the unzoomed view.
     model_.press(toCanvas(event->x, event->y), 1.0 / fit());
@@ -400,6 +413,31 @@ bool CanvasView::on_scroll_event(GdkEventScroll* event) {
   clampPan();
   placementChanged();
   return true;
+}
+
+// The drawing's coordinates are the pixels of the picture shown, else of the background: the
+// line art the shapes are found in.
+async::Task<void> CanvasView::fill(std::weak_ptr<char> alive, CanvasView* self, CanvasPoint point) {
+  auto lineArt = [self] { return self->picture_ ? self->picture_ : self->model_.background(); };
+  const Glib::RefPtr<Gdk::Pixbuf> picture = lineArt();
+  if (!picture) co_return;
+  const std::uint32_t colour = self->model_.colour();
+  std::shared_ptr<const FillGuide> guide = self->picture_ ? self->guide_ : nullptr;
+  if (!guide) {
+    guide = co_await async::onWorker([picture] {
+      return std::make_shared<const FillGuide>(lineCoverage(picture), picture->get_width(),
+                                               picture->get_height());
+    });
+    if (alive.expired()) co_return;
+    if (self->picture_ == picture) self->guide_ = guide;
+  }
+  const int x = static_cast<int>(std::floor(point.x));
+  const int y = static_cast<int>(std::floor(point.y));
+  std::optional<RunMask> region =
+      co_await async::onWorker([guide, x, y] { return guide->regionAt(x, y); });
+  // Nothing when the view went, or another picture came meanwhile.
+  if (alive.expired() || !region || lineArt() != picture) co_return;
+  self->model_.addFill({std::make_shared<const RunMask>(std::move(*region)), colour, 1.0});
 }
 
 DrawingSnapshot CanvasView::snapshot() const {

@@ -12,13 +12,16 @@
 // and redo paint from the model again, starting from a snapshot of all but the latest strokes.
 #pragma once
 
+#include "async/task.h"
 #include "widgets/canvas_model.h"
 #include "widgets/drawing_capture.h"
+#include "widgets/fill_region.h"
 
 #include <cairomm/surface.h>
 #include <gtkmm/drawingarea.h>
 #include <gtkmm/gesturezoom.h>
 
+#include <memory>
 #include <optional>
 
 namespace widgets {
@@ -85,6 +88,9 @@ class CanvasView : public Gtk::DrawingArea {
   void paintSegment(CanvasPoint from, CanvasPoint to);
   void invalidateAround(CanvasPoint from, CanvasPoint to, double width);
   void clampPan();
+  // Fills the shape of the picture under `point` with the model's colour: the region is found
+  // on a worker, from a guide made once per picture.
+  static async::Task<void> fill(std::weak_ptr<char> alive, CanvasView* self, CanvasPoint point);
 
   CanvasModel& model_;
   Glib::RefPtr<Gdk::Pixbuf> picture_;
@@ -111,7 +117,9 @@ class CanvasView : public Gtk::DrawingArea {
   double zoom_ = 1.0;
   double panX_ = 0;
   double panY_ = 0;
-  std::optional<std::pair<double, double>> panFrom_;  // the last point of a pan drag
+  std::optional<std::pair<double, double>> panFrom_;        // the last point of a pan drag
+  std::shared_ptr<const FillGuide> guide_;                  // for picture_ (or the background)
+  std::shared_ptr<char> alive_ = std::make_shared<char>();  // gone with the view
   Glib::RefPtr<Gtk::GestureZoom> pinch_;
   double pinchStartZoom_ = 1.0;
 };

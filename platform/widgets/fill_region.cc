@@ -179,4 +179,34 @@ std::optional<RunMask> FillGuide::regionAt(int x, int y) const {
   return RunMask::fromBits(local, w, around.top, around.left);
 }
 
+std::vector<std::uint8_t> lineCoverage(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
+  const int width = picture->get_width();
+  const int height = picture->get_height();
+  const int channels = picture->get_n_channels();
+  const int stride = picture->get_rowstride();
+  const guint8* pixels = picture->get_pixels();
+  std::vector<std::uint8_t> coverage(std::size_t(width) * height);
+  bool transparent = false;
+  if (picture->get_has_alpha()) {
+    for (int y = 0; y < height; ++y) {
+      const guint8* row = pixels + std::size_t(y) * stride;
+      std::uint8_t* out = &coverage[std::size_t(y) * width];
+      for (int x = 0; x < width; ++x) {
+        out[x] = row[x * channels + 3];
+        transparent = transparent || out[x] < 128;
+      }
+    }
+  }
+  if (transparent) return coverage;
+  for (int y = 0; y < height; ++y) {
+    const guint8* row = pixels + std::size_t(y) * stride;
+    std::uint8_t* out = &coverage[std::size_t(y) * width];
+    for (int x = 0; x < width; ++x) {
+      const guint8* p = row + x * channels;
+      out[x] = static_cast<std::uint8_t>(255 - (p[0] * 54 + p[1] * 183 + p[2] * 19) / 256);
+    }
+  }
+  return coverage;
+}
+
 }  // namespace widgets

@@ -1,6 +1,8 @@
 // The shape of a line art around a tapped point: what a fill tool colours beneath the lines.
 #pragma once
 
+#include <gdkmm/pixbuf.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -72,6 +74,10 @@ class FillGuide {
   std::vector<std::uint8_t> line_;
   std::vector<std::uint8_t> closed_;
 };
+
+// How much of each pixel of `picture` is line: its opacity, or for a picture with nothing
+// transparent in it, its darkness.
+std::vector<std::uint8_t> lineCoverage(const Glib::RefPtr<Gdk::Pixbuf>& picture);
 
 // Grows the nonzero pixels of `bits` (`width` x `height`) by `radius` pixels each way.
 void growSquare(std::vector<std::uint8_t>& bits, int width, int height, int radius);
