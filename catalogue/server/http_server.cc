@@ -62,20 +62,16 @@ int HttpServer::port() const {
   return port;
 }
 
-void HttpServer::handle(SoupServer*, SoupServerMessage* message, const char* path,
-                        GHashTable* query, gpointer self) {
-  std::map<std::string, std::string> decoded;
-  if (query) {
-    GHashTableIter iter;
-    gpointer key = nullptr;
-    gpointer value = nullptr;
-    g_hash_table_iter_init(&iter, query);
-    while (g_hash_table_iter_next(&iter, &key, &value)) {
-      decoded.emplace(static_cast<const char*>(key), static_cast<const char*>(value));
-    }
+void HttpServer::handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
+                        gpointer self) {
+  // libsoup's decoded query stops at an encoded NUL; the catalogue decodes the raw one itself.
+  std::string target = path ? path : "/";
+  if (const char* query = g_uri_get_query(soup_server_message_get_uri(message))) {
+    target += '?';
+    target += query;
   }
-  const ApiAnswer answer = static_cast<HttpServer*>(self)->api_->answer(
-      soup_server_message_get_method(message), path ? path : "/", decoded);
+  const ApiAnswer answer =
+      static_cast<HttpServer*>(self)->api_->answer(soup_server_message_get_method(message), target);
 
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   for (const auto& [name, value] : answer.headers) {
