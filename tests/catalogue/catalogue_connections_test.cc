@@ -1,5 +1,6 @@
 // How the real server deals with its connections: clients that leave, clients that are slow or
-// say nothing, more clients than it will hold, and hundreds connecting at once.
+// say nothing, more clients than it will hold or has descriptors for, and hundreds connecting
+// at once.
 #include "catalogue_harness.h"
 #include "client_socket.h"
 #include "main_loop.h"
@@ -136,6 +137,30 @@ TEST_F(ServerConnections, HoldsNoMoreConnectionsThanItsLimit) {
   EXPECT_EQ(asking.readAnswer().status, 200u);
   EXPECT_TRUE(descriptorsSettleAt(*server, 2)) << "the two that waited are taken";
   waiting.clear();
+  EXPECT_TRUE(descriptorsSettleAt(*server));
+}
+
+TEST_F(ServerConnections, RunningOutOfDescriptorsOnlyPausesIt) {
+  const std::unique_ptr<RunningServer> server = start();
+  const int pid = server->process().id();
+  const rlimit lowered{64, 64};
+  ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &lowered, nullptr), 0);
+  {
+    // One at a time, until the server has no descriptor left.
+    std::vector<ClientSocket> clients;
+    while (clients.size() < 100 && openDescriptors(pid) < 64) {
+      clients.emplace_back(server->port());
+      ASSERT_TRUE(catalogue_testing::waitUntilConnected(std::span(&clients.back(), 1)));
+      const std::size_t expected = std::min<std::size_t>(64, descriptors_ + clients.size());
+      if (!runUntil([&] { return openDescriptors(pid) >= expected; })) break;
+    }
+    ASSERT_TRUE(runUntil([&] { return openDescriptors(pid) == 64; }))
+        << openDescriptors(pid) << " open";
+    // This one it cannot take.
+    clients.emplace_back(server->port());
+    ASSERT_TRUE(runUntil([&] { return waitingToBeTaken(server->port()) == 1u; }));
+  }
+  EXPECT_EQ(server->get(kFeed).status, 200u);
   EXPECT_TRUE(descriptorsSettleAt(*server));
 }
 
