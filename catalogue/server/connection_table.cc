@@ -5,7 +5,6 @@ namespace {
 
 // "127.0.0.1:40112": tells apart the connections of one listening address.
 std::string peerName(GSocketAddress* address) {
-  if (!address) return {};
   gchar* text = g_socket_connectable_to_string(G_SOCKET_CONNECTABLE(address));
   std::string name = text ? text : "";
   g_free(text);
@@ -21,10 +20,8 @@ ConnectionTable::~ConnectionTable() {
   for (const auto& [object, entry] : entries_) g_object_weak_unref(object, &gone, this);
 }
 
-void ConnectionTable::add(GSocketConnection* connection) {
-  const GObjectPtr<GSocketAddress> remote(
-      g_socket_connection_get_remote_address(connection, nullptr));
-  auto entry = std::make_unique<Entry>(Entry{this, connection, peerName(remote.get()), nullptr});
+void ConnectionTable::add(GSocketConnection* connection, GSocketAddress* peer) {
+  auto entry = std::make_unique<Entry>(Entry{this, connection, peerName(peer), nullptr});
   arm(*entry);
   byPeer_[entry->peer] = entry.get();
   g_object_weak_ref(G_OBJECT(connection), &gone, this);
@@ -32,6 +29,7 @@ void ConnectionTable::add(GSocketConnection* connection) {
 }
 
 void ConnectionTable::requestRead(GSocketAddress* peer) {
+  if (!peer) return;
   const auto found = byPeer_.find(peerName(peer));
   if (found != byPeer_.end()) arm(*found->second);
 }

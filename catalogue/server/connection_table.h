@@ -24,7 +24,8 @@ class ConnectionTable {
   ConnectionTable(const ConnectionTable&) = delete;
   ConnectionTable& operator=(const ConnectionTable&) = delete;
 
-  void add(GSocketConnection* connection);
+  // `peer` is the connection's remote address.
+  void add(GSocketConnection* connection, GSocketAddress* peer);
   // The request from `peer` has been read; its answer gets a timeout of its own.
   void requestRead(GSocketAddress* peer);
   std::size_t size() const { return entries_.size(); }

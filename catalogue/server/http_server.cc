@@ -1,5 +1,7 @@
 #include "http_server.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -63,7 +65,11 @@ void HttpServer::take(GSocketConnection* connection) {
       g_socket_connection_get_remote_address(connection, nullptr));
   // Without them the client has already gone; dropping the connection closes it.
   if (!local || !remote) return;
-  table_.add(connection);
+  // libsoup writes an answer's head and body apart, and then closes: corked, they and the close
+  // leave together in one segment, which halves the packets a small answer costs.
+  g_socket_set_option(g_socket_connection_get_socket(connection), IPPROTO_TCP, TCP_CORK, TRUE,
+                      nullptr);
+  table_.add(connection, remote.get());
   // Handed over this way, libsoup closes every connection after its answer, so none is left
   // idle for a client to abandon.
   soup_server_accept_iostream(server_.get(), G_IO_STREAM(connection), local.get(), remote.get(),
