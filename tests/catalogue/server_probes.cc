@@ -1,7 +1,10 @@
 #include "server_probes.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -15,6 +18,21 @@ std::size_t openDescriptors(int pid) {
     ++count;
   }
   return count;
+}
+
+std::chrono::microseconds processorTime(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // After the command name, which may hold spaces, in brackets: state is the third field,
+  // user and system time the 14th and 15th.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i < 14; ++i) fields >> field;
+  long long user = 0;
+  long long system = 0;
+  fields >> user >> system;
+  const long ticks = ::sysconf(_SC_CLK_TCK);
+  return std::chrono::microseconds((user + system) * 1000000 / ticks);
 }
 
 std::optional<std::size_t> waitingToBeTaken(int port) {
