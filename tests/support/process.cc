@@ -3,6 +3,7 @@
 #include "main_loop.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace testing_support {
 
@@ -51,6 +52,12 @@ bool Process::waitForExit(std::chrono::milliseconds deadline) {
 
 int Process::exitStatus() const {
   return g_subprocess_get_exit_status(process_);
+}
+
+int Process::id() const {
+  const gchar* identifier = g_subprocess_get_identifier(process_);
+  if (!identifier) throw std::runtime_error("the process has exited");
+  return std::stoi(identifier);
 }
 
 void Process::kill() {

@@ -23,6 +23,8 @@ class Process {
   bool waitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(20));
   bool exited() const { return exited_; }
   int exitStatus() const;
+  // The process id while it runs.
+  int id() const;
   const std::string& errorOutput() const { return errorOutput_; }
   void kill();
   // Sends `number` (SIGTERM, SIGINT...) for the process to handle as it will.
