@@ -3,6 +3,7 @@
 #include "main_loop.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace testing_support {
 
@@ -47,6 +48,11 @@ Process::~Process() {
 
 bool Process::waitForExit(std::chrono::milliseconds deadline) {
   return runUntil([this] { return exited_; }, deadline);
+}
+
+int Process::pid() const {
+  const gchar* id = g_subprocess_get_identifier(process_);
+  return id ? std::stoi(id) : -1;
 }
 
 int Process::exitStatus() const {
