@@ -4,6 +4,7 @@
 #include "async/worker.h"
 
 #include "widgets/canvas_paint.h"
+#include "widgets/show_now.h"
 
 #include <gdk/gdk.h>
 #include <gdkmm/general.h>
@@ -66,6 +67,11 @@ void CanvasView::on_realize() {
   Gtk::DrawingArea::on_realize();
   // Every pointer position counts for the shape of a stroke, not one per frame.
   get_window()->set_event_compression(false);
+}
+
+void CanvasView::on_unrealize() {
+  input_.reset();
+  Gtk::DrawingArea::on_unrealize();
 }
 
 void CanvasView::setPicture(Glib::RefPtr<Gdk::Pixbuf> picture) {
@@ -270,8 +276,12 @@ void CanvasView::invalidateAround(CanvasPoint from, CanvasPoint to, double width
   const double bottom = std::max(from.y, to.y) + margin;
   const int x = static_cast<int>(std::floor(left * now.scale + now.dx));
   const int y = static_cast<int>(std::floor(top * now.scale + now.dy));
-  queue_draw_area(x, y, static_cast<int>(std::ceil(right * now.scale + now.dx)) - x,
-                  static_cast<int>(std::ceil(bottom * now.scale + now.dy)) - y);
+  const Gdk::Rectangle area(x, y, static_cast<int>(std::ceil(right * now.scale + now.dx)) - x,
+                            static_cast<int>(std::ceil(bottom * now.scale + now.dy)) - y);
+  // A stroke follows the pointer at once, not at the next frame.
+  if (!model_.stroking() || !showNow(*this, area)) {
+    queue_draw_area(area.get_x(), area.get_y(), area.get_width(), area.get_height());
+  }
 }
 
 void CanvasView::onModelChanged(CanvasChange change) {
@@ -365,6 +375,8 @@ bool CanvasView::on_button_press_event(GdkEventButton* event) {
   } else if (model_.mode() == DrawingMode::Fill) {
     async::spawn(fill(alive_, this, toCanvas(event->x, event->y)));
   } else {
+    // Each pointer position of the stroke is handled as soon as it arrives.
+    if (!input_) input_.emplace(*this);
     // The width is set in logical pixels of the unzoomed view.
     model_.press(toCanvas(event->x, event->y), 1.0 / fit());
   }
@@ -389,6 +401,7 @@ bool CanvasView::on_button_release_event(GdkEventButton* event) {
   if (event->button != GDK_BUTTON_PRIMARY) return false;
   panFrom_.reset();
   model_.release();
+  input_.reset();
   return true;
 }
 

@@ -50,6 +50,11 @@ bool Process::waitForExit(std::chrono::milliseconds deadline) {
   return runUntil([this] { return exited_; }, deadline);
 }
 
+int Process::pid() const {
+  const gchar* id = g_subprocess_get_identifier(process_);
+  return id ? std::stoi(id) : -1;
+}
+
 int Process::exitStatus() const {
   return g_subprocess_get_exit_status(process_);
 }

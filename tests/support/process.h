@@ -22,6 +22,8 @@ class Process {
   // Runs the main loop until the process has exited; false when the deadline passed.
   bool waitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(20));
   bool exited() const { return exited_; }
+  // The process id while it runs.
+  int pid() const;
   int exitStatus() const;
   // The process id while it runs.
   int id() const;
