@@ -1,4 +1,5 @@
 #include "my_application.h"
+#include "process_setup.h"
 
 #include <clocale>
 
@@ -7,6 +8,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   // The window's class, which the launcher entry names, whatever the program was started as.
   g_set_prgname("crayonia");
+  prepareProcess();
   g_autoptr(MyApplication) app = my_application_new();
   return g_application_run(G_APPLICATION(app), argc, argv);
 }

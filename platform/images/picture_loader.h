@@ -32,8 +32,9 @@ enum class Priority { Background = 0, Normal = 1, InView = 2 };
 struct LoaderOptions {
   std::string directory;  // of the disk cache
   std::uintmax_t diskBytes = std::uintmax_t(256) << 20;
-  // A few screens of tiles and one large picture to paint on.
-  std::size_t memoryBytes = std::size_t(48) << 20;
+  // Decoded pictures: the tiles of a screen and a screen's worth around them (about 16 MB at
+  // 1920 x 1080), and the picture being painted with its background.
+  std::size_t memoryBytes = std::size_t(24) << 20;
   std::size_t fetchesAtOnce = 4;
   // As long as a catalogue request may take; a test may wait less.
   net::Timeouts timeouts = {};

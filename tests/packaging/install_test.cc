@@ -160,7 +160,7 @@ TEST_F(InstalledTree, StartsTheAppInAWindowWithTheApplicationIcon) {
   ASSERT_TRUE(testing_support::runUntil(
       [&] {
         const auto found = words(testing_support::commandOutput(
-            {"xdotool", "search", "--onlyvisible", "--pid", app.identifier()}));
+            {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(app.pid())}));
         if (!found.empty()) window = found.front();
         return !window.empty() || app.exited();
       },
