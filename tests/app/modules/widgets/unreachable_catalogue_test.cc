@@ -157,7 +157,8 @@ class UnreachableCatalogueTest : public ::testing::Test {
     Gtk::Button& retry = retryButton(grid);
     EXPECT_TRUE(retry.get_mapped());
     retry.clicked();
-    ASSERT_TRUE(runUntil([&] { return !grid.offersRetry() && grid.grid().count() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return !grid.offersRetry() && grid.grid().count() == 1; }))
+        << "logged: " << testing::PrintToString(logged);
     EXPECT_FALSE(grid.showsPlaceholder());
     ASSERT_EQ(server.requests().size(), 1u) << "only the screen that was retried asks again";
     const auto& asked = server.requests()[0];
@@ -171,9 +172,9 @@ class UnreachableCatalogueTest : public ::testing::Test {
   bool silent = false;
   AppConfig::ScopedServerRoot root{server.root()};
   ErrorHandlingMixin::ScopedReachability reachability{std::make_shared<AlwaysConnected>()};
-  // Short enough that no test waits long for a silent server, long enough for an answer on a
-  // busy machine under the sanitizers.
-  HttpClientHelper::ScopedTimeouts timeouts{{.connect = 5s, .whole = 1500ms}};
+  // Long enough for an answer on a busy machine under the sanitizers; the tests of a silent
+  // server shorten it for themselves.
+  HttpClientHelper::ScopedTimeouts timeouts{{.connect = 5s, .whole = 15s}};
   std::vector<std::string> logged;
   devlog::ScopedSink sink{
       [this](const devlog::Record& record) { logged.push_back(devlog::format(record)); }};
@@ -185,6 +186,7 @@ TEST_F(UnreachableCatalogueTest, ARefusedConnectionShowsTheNoticeAndARetryThatLo
 }
 
 TEST_F(UnreachableCatalogueTest, AServerThatNeverAnswersEndsTheLoadAfterTheTimeOut) {
+  HttpClientHelper::ScopedTimeouts silentSoon{{.connect = 5s, .whole = 1500ms}};
   for (const Screen& screen : kScreens) failThenRetry(screen, Failure::Silent);
 }
 
@@ -203,6 +205,7 @@ TEST_F(UnreachableCatalogueTest, ListsThatFailTogetherShowOneNotice) {
 }
 
 TEST_F(UnreachableCatalogueTest, AFurtherPageThatNeverComesEndsItsSpinner) {
+  HttpClientHelper::ScopedTimeouts silentSoon{{.connect = 5s, .whole = 1500ms}};
   server.setScript([](const ScriptedServer::Request& request) {
     json list = json::array();
     for (int i = 0; i < 24; ++i) {
