@@ -19,6 +19,9 @@ constexpr const char* kCreateTable =
 constexpr const char* kSelectAll =
     "SELECT id, image, createTime, updateTime FROM draft_images "
     "ORDER BY saveOrder DESC, id DESC";
+constexpr const char* kSelectSummaries =
+    "SELECT id, createTime, updateTime FROM draft_images ORDER BY saveOrder DESC, id DESC";
+constexpr const char* kSelectImage = "SELECT image FROM draft_images WHERE id = ?1";
 constexpr const char* kInsert =
     "INSERT INTO draft_images (id, image, createTime, updateTime, saveOrder) "
     "VALUES (?1, ?2, ?3, ?4, (SELECT IFNULL(MAX(saveOrder), 0) + 1 FROM draft_images))";
@@ -91,12 +94,34 @@ async::Task<std::vector<DraftImage>> DraftImageProvider::getAllDraftImages() {
                           [&read](::db::Row&& row) { read.push_back(DraftImage::fromMap(row)); });
     return read;
   });
-  for (const DraftImage& draft : drafts) {
-    if (draft.problem.empty() || !reported_.insert(draft.id).second) continue;
-    devlog::error(*this, "getAllDraftImages - error: draft " + std::to_string(draft.id) + ": " +
-                             draft.problem);
-  }
+  for (const DraftImage& draft : drafts) reportProblems(draft.id, draft.problem);
   co_return drafts;
+}
+
+async::Task<std::vector<DraftSummary>> DraftImageProvider::getDraftSummaries() {
+  std::vector<DraftSummary> drafts = co_await database_->run([](::db::Connection& connection) {
+    std::vector<DraftSummary> read;
+    connection.forEachRow(kSelectSummaries, {},
+                          [&read](::db::Row&& row) { read.push_back(DraftSummary::fromMap(row)); });
+    return read;
+  });
+  for (const DraftSummary& draft : drafts) reportProblems(draft.id, draft.problem);
+  co_return drafts;
+}
+
+async::Task<std::string> DraftImageProvider::getDraftImageText(std::int64_t id) {
+  co_return co_await database_->run([id](::db::Connection& connection) {
+    ::db::Rows rows = connection.query(kSelectImage, {id});
+    if (rows.empty()) throw DraftRecordError("there is no draft " + std::to_string(id));
+    ::db::Value& image = rows.front().at("image");
+    if (auto* text = std::get_if<std::string>(&image)) return std::move(*text);
+    throw DraftRecordError("draft " + std::to_string(id) + " holds no picture text");
+  });
+}
+
+void DraftImageProvider::reportProblems(std::int64_t id, const std::string& problem) {
+  if (problem.empty() || !reported_.insert(id).second) return;
+  devlog::error(*this, "getAllDraftImages - error: draft " + std::to_string(id) + ": " + problem);
 }
 
 async::Task<std::int64_t> DraftImageProvider::insertDraftImage(DraftImage draft) {
