@@ -16,6 +16,12 @@ constexpr const char* kCreateTable =
     "CREATE TABLE draft_images ("
     "id INTEGER PRIMARY KEY NOT NULL, image TEXT, createTime TEXT, updateTime TEXT, "
     "saveOrder INTEGER NOT NULL DEFAULT 0)";
+// Every column but the picture, in the order drafts are listed. A row keeps its picture, several
+// megabytes, before the columns that come after it, so reading those from the table would read
+// the whole file; the index answers the list and the next save order by itself.
+constexpr const char* kCreateSaveIndex =
+    "CREATE INDEX IF NOT EXISTS draft_images_by_save ON draft_images "
+    "(saveOrder DESC, id DESC, createTime, updateTime)";
 constexpr const char* kSelectAll =
     "SELECT id, image, createTime, updateTime FROM draft_images "
     "ORDER BY saveOrder DESC, id DESC";
@@ -76,10 +82,12 @@ void DraftImageProvider::reset() {
   DraftImageProvider& store = db();
   store.database_ = std::make_unique<::db::Database>(databasePath(), kVersion, createDB);
   store.reported_.clear();
+  store.saveIndexChecked_ = false;
 }
 
 void DraftImageProvider::createDB(::db::Connection& connection, int) {
   connection.execute(kCreateTable);
+  connection.execute(kCreateSaveIndex);
 }
 
 void DraftImageProvider::changed(std::int64_t id, DraftChange::Kind kind) {
@@ -99,7 +107,12 @@ async::Task<std::vector<DraftImage>> DraftImageProvider::getAllDraftImages() {
 }
 
 async::Task<std::vector<DraftSummary>> DraftImageProvider::getDraftSummaries() {
-  std::vector<DraftSummary> drafts = co_await database_->run([](::db::Connection& connection) {
+  std::vector<DraftSummary> drafts = co_await database_->run([this](::db::Connection& connection) {
+    // A file made before the index existed gets it here, in one pass over the file, once.
+    if (!saveIndexChecked_) {
+      connection.execute(kCreateSaveIndex);
+      saveIndexChecked_ = true;
+    }
     std::vector<DraftSummary> read;
     connection.forEachRow(kSelectSummaries, {},
                           [&read](::db::Row&& row) { read.push_back(DraftSummary::fromMap(row)); });

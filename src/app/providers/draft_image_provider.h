@@ -75,6 +75,7 @@ class DraftImageProvider {
   std::unique_ptr<::db::Database> database_;
   sigc::signal<void(const DraftChange&)> changed_;
   std::set<std::int64_t> reported_;  // drafts whose broken row has been logged
+  bool saveIndexChecked_ = false;    // lane only
 };
 
 }  // namespace crayonia

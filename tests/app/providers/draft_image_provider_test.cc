@@ -212,6 +212,39 @@ TEST_F(DraftImageProviderTest, SummariesComeInTheListsOrderAndAPictureIsReadAlon
   EXPECT_NE(failureOf(store().getDraftImageText(99)).find("no draft 99"), std::string::npos);
 }
 
+// Listing reads no row of the table, whose pictures lie before the columns it wants: a file
+// made before the index existed gets it at its first listing.
+TEST_F(DraftImageProviderTest, AListingIsAnsweredByAnIndexInNewAndEarlierFiles) {
+  const auto planOfTheListing = [] {
+    SQLite::Database file(DraftImageProvider::databasePath(), SQLite::OPEN_READONLY);
+    SQLite::Statement plan(file,
+                           "EXPLAIN QUERY PLAN SELECT id, createTime, updateTime FROM draft_images "
+                           "ORDER BY saveOrder DESC, id DESC");
+    std::string text;
+    while (plan.executeStep()) text += plan.getColumn(3).getString();
+    return text;
+  };
+  finish(store().insertOrUpdate(drawing(1, 1)));
+  EXPECT_NE(planOfTheListing().find("COVERING INDEX"), std::string::npos) << planOfTheListing();
+
+  testing_support::removeDraftStore();
+  const fs::path file = DraftImageProvider::databasePath();
+  fs::create_directories(file.parent_path());
+  {
+    SQLite::Database earlier(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    earlier.exec(
+        "CREATE TABLE draft_images (id INTEGER PRIMARY KEY NOT NULL, image TEXT, createTime TEXT, "
+        "updateTime TEXT, saveOrder INTEGER NOT NULL DEFAULT 0)");
+    earlier.exec("INSERT INTO draft_images VALUES (5, NULL, 'then', '', 1)");
+    earlier.exec("PRAGMA user_version = 1");
+  }
+  ASSERT_EQ(planOfTheListing().find("COVERING INDEX"), std::string::npos);
+  const std::vector<crayonia::DraftSummary> listed = finish(store().getDraftSummaries());
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].createTime, "then");
+  EXPECT_NE(planOfTheListing().find("COVERING INDEX"), std::string::npos) << planOfTheListing();
+}
+
 // Places where the database cannot live, and how a user would put them right.
 struct UnusablePlace {
   const char* name;
