@@ -1,7 +1,9 @@
 // The Draft tab with 200 drafts of 1280x720 drawings in a real database, in the whole app: how
 // long after the tab is opened its first screen of pictures shows, the longest the main loop is
-// held up meanwhile, the main thread's work per step while scrolling to the end, and the memory
-// it costs. Needs a display: run under xvfb-run.
+// held up meanwhile, the main thread's time per step while scrolling to the end, and the memory
+// it costs. Times on the wall clock include what other processes of a busy machine take from
+// the main thread; "work" is the main thread's own processor time. Needs a display: run under
+// xvfb-run.
 #include "app/data/models/draft_image.h"
 #include "app/modules/draft_image/views/draft_image_view.h"
 #include "app/modules/draft_image/views/draft_tile_widget.h"
@@ -38,6 +40,13 @@ using crayonia::DraftTileWidget;
 
 constexpr int kDrafts = 200;
 constexpr int kVariants = 8;
+
+// The processor time the calling thread has used.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -140,12 +149,6 @@ class BusyMeter {
   }
 
  private:
-  static double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-  }
-
   static gint poll(GPollFD* fds, guint count, gint timeout) {
     BusyMeter& self = *meter_;
     self.longest_ = std::max(self.longest_, msSince(self.last_));
@@ -209,13 +212,16 @@ void OpenAndScrollTwoHundredDrafts(benchmark::State& state) {
     auto& grid = view->grid();
     auto adjustment = grid.get_vadjustment();
     std::vector<double> steps;
+    std::vector<double> stepWork;
     busy.reset();
     // A third of a tile per frame of 16 ms, as a touchpad scrolls, down to the end.
     while (adjustment->get_value() + adjustment->get_page_size() < adjustment->get_upper() - 1) {
       const Clock::time_point start = Clock::now();
+      const double startCpu = threadCpuMs();
       adjustment->set_value(adjustment->get_value() + grid.tileHeight() / 3.0);
       testing_support::drainPending();
       steps.push_back(msSince(start));
+      stepWork.push_back(threadCpuMs() - startCpu);
       testing_support::runUntil([] { return false; }, std::chrono::milliseconds(16));
     }
     const double scrollHeldMs = busy.longestMs();
@@ -226,6 +232,7 @@ void OpenAndScrollTwoHundredDrafts(benchmark::State& state) {
     const long fullKb = residentKilobytes();
 
     std::sort(steps.begin(), steps.end());
+    std::sort(stepWork.begin(), stepWork.end());
     state.counters["png_bytes"] = double(pngBytes);
     state.counters["first_screen_ms"] = firstScreenMs;
     state.counters["open_main_loop_held_most_ms"] = openHeldMs;
@@ -233,6 +240,8 @@ void OpenAndScrollTwoHundredDrafts(benchmark::State& state) {
     state.counters["scroll_steps"] = double(steps.size());
     state.counters["scroll_step_p95_ms"] = steps[steps.size() * 95 / 100];
     state.counters["scroll_step_max_ms"] = steps.back();
+    state.counters["scroll_step_work_p95_ms"] = stepWork[stepWork.size() * 95 / 100];
+    state.counters["scroll_step_work_max_ms"] = stepWork.back();
     state.counters["scroll_main_loop_held_most_ms"] = scrollHeldMs;
     state.counters["scroll_main_thread_work_most_ms"] = scrollWorkMs;
     state.counters["last_screen_after_scroll_ms"] = lastScreenMs;
