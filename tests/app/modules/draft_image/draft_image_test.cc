@@ -335,12 +335,15 @@ TEST_F(DraftTabTest, DeletingAsksFirstAndEachAnswerDoesWhatItSays) {
     c.answer(*dialog());
     EXPECT_EQ(dialog(), nullptr) << "the dialog is closed";
     EXPECT_EQ(navigator.depth(), 1u);
+    EXPECT_EQ(app.window().get_focus(), &target) << "the focus is back on the tile";
     if (c.deletes) {
       ASSERT_TRUE(runUntil([&] { return snackBar() == "Deleted successfully!"; }));
       ASSERT_FALSE(listedAtSnackBar.empty());
       EXPECT_EQ(std::count(listedAtSnackBar[0].begin(), listedAtSnackBar[0].end(), id), 0)
           << "gone before the message";
       EXPECT_EQ(finish(DraftImageProvider::db().getDraftSummaries()).size(), listed().size());
+      EXPECT_EQ(app.window().get_focus(), &target) << "on the draft that took its place";
+      EXPECT_EQ(target.draft().id, listed().front());
     } else {
       testing_support::drainPending();
       EXPECT_EQ(listed().front(), id);

@@ -1,5 +1,6 @@
 #include "draft_tile_widget.h"
 
+#include "state/app_root.h"
 #include "state/translated.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -40,11 +41,11 @@ DraftTileWidget::DraftTileWidget(std::shared_ptr<DraftPictureLoader> pictures, A
   longPress_->set_touch_only(false);
   longPress_->signal_pressed().connect([this](double, double) {
     longPress_->set_state(Gtk::EVENT_SEQUENCE_CLAIMED);
-    actions_.remove(draft_.id);
+    askToDelete();
   });
 
   deleteItem_.set_name("draft-delete-item");
-  deleteItem_.signal_activate().connect([this] { actions_.remove(draft_.id); });
+  deleteItem_.signal_activate().connect([this] { askToDelete(); });
   menu_.append(deleteItem_);
   menu_.show_all();
   menu_.attach_to_widget(*this);
@@ -77,6 +78,17 @@ void DraftTileWidget::rename() {
   if (auto accessible = get_accessible()) accessible->set_name(name);
 }
 
+// When the question closes, the keyboard focus comes back here, to the draft asked about or the
+// one that took its place.
+void DraftTileWidget::askToDelete() {
+  if (state::AppRoot::exists()) {
+    if (Gtk::Widget* screen = state::AppRoot::current().navigator().currentWidget()) {
+      state::Navigator::setInitialFocus(*screen, *this);
+    }
+  }
+  actions_.remove(draft_.id);
+}
+
 bool DraftTileWidget::on_button_press_event(GdkEventButton* event) {
   if (gdk_event_triggers_context_menu(reinterpret_cast<GdkEvent*>(event))) {
     menu_.popup_at_pointer(reinterpret_cast<GdkEvent*>(event));
@@ -88,7 +100,7 @@ bool DraftTileWidget::on_button_press_event(GdkEventButton* event) {
 bool DraftTileWidget::on_key_press_event(GdkEventKey* event) {
   const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
   if ((event->keyval == GDK_KEY_Delete || event->keyval == GDK_KEY_KP_Delete) && modifiers == 0) {
-    actions_.remove(draft_.id);
+    askToDelete();
     return true;
   }
   return Gtk::Button::on_key_press_event(event);

@@ -39,6 +39,7 @@ class DraftTileWidget : public Gtk::Button {
 
  private:
   void rename();
+  void askToDelete();
 
   const Actions actions_;
   DraftSummary draft_;
