@@ -3,7 +3,12 @@
 #include "async/worker.h"
 #include "log/developer_log.h"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <nlohmann/json.hpp>
 
 namespace prefs {
@@ -15,21 +20,41 @@ struct ReadResult {
   std::string problem;
 };
 
+// More than a handful of settings ever take.
+constexpr std::size_t kLargestFile = 1024 * 1024;
+
+// Only a regular file of a sane size is read, and opening never waits: the path may name a
+// pipe or a device (a link to /dev/zero would be read for ever).
 ReadResult readValues(const std::string& path) {
-  gchar* contents = nullptr;
-  gsize length = 0;
-  GError* error = nullptr;
-  if (!g_file_get_contents(path.c_str(), &contents, &length, &error)) {
-    ReadResult result;
-    if (!g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT)) {
-      result.problem = std::string("cannot read ") + path + ": " + error->message;
-    }
-    g_error_free(error);
+  ReadResult result;
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    if (errno != ENOENT) result.problem = "cannot read " + path + ": " + g_strerror(errno);
     return result;
   }
-  ReadResult result;
-  const auto json = nlohmann::json::parse(contents, contents + length, nullptr, false);
-  g_free(contents);
+  struct stat status{};
+  std::string contents;
+  if (fstat(descriptor, &status) != 0) {
+    result.problem = "cannot read " + path + ": " + g_strerror(errno);
+  } else if (!S_ISREG(status.st_mode)) {
+    result.problem = "ignoring " + path + ": not a regular file";
+  } else if (static_cast<std::size_t>(status.st_size) > kLargestFile) {
+    result.problem = "ignoring " + path + ": larger than a megabyte";
+  } else {
+    contents.resize(kLargestFile + 1);
+    std::size_t length = 0;
+    while (length < contents.size()) {
+      const ssize_t got = ::read(descriptor, contents.data() + length, contents.size() - length);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      length += static_cast<std::size_t>(got);
+    }
+    contents.resize(length);
+    if (length > kLargestFile) result.problem = "ignoring " + path + ": larger than a megabyte";
+  }
+  ::close(descriptor);
+  if (!result.problem.empty()) return result;
+  const auto json = nlohmann::json::parse(contents, nullptr, false);
   if (!json.is_object()) {
     result.problem = "ignoring malformed " + path;
     return result;

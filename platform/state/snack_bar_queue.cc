@@ -14,13 +14,22 @@ bool SnackBarQueue::closeCurrent() {
   return true;
 }
 
+bool SnackBarQueue::runCurrentAction() {
+  if (!current_ || !current_->action) return false;
+  // The bar goes first: the action may show a bar of its own.
+  std::function<void()> run = current_->action->run;
+  closeCurrent();
+  if (run) run();
+  return true;
+}
+
 void SnackBarQueue::showNext() {
   if (waiting_.empty()) {
     current_.reset();
   } else {
     current_ = std::move(waiting_.front());
     waiting_.pop_front();
-    timer_ = clock_.after(kShowFor, [this] { showNext(); });
+    timer_ = clock_.after(current_->action ? kShowWithActionFor : kShowFor, [this] { showNext(); });
   }
   changed_.emit();
 }

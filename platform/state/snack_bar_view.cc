@@ -24,9 +24,17 @@ SnackBarView::SnackBarView(SnackBarQueue& queue) : queue_(queue) {
   message_.set_hexpand(true);
   row_.pack_start(icon_, Gtk::PACK_SHRINK);
   row_.pack_start(message_, Gtk::PACK_EXPAND_WIDGET);
+  action_.set_name("snack-bar-action");
+  action_.set_relief(Gtk::RELIEF_NONE);
+  action_.set_valign(Gtk::ALIGN_CENTER);
+  setWidgetCss(action_, "* { color: white; font-weight: bold; }");
+  action_.signal_clicked().connect([this] { queue_.runCurrentAction(); });
+  row_.pack_start(action_, Gtk::PACK_SHRINK);
   surface_.add(row_);
   add(surface_);
   surface_.show_all();
+  action_.set_no_show_all(true);
+  action_.hide();
   if (auto accessible = surface_.get_accessible()) accessible->set_role(Atk::ROLE_NOTIFICATION);
 
   queue_.signalChanged().connect(sigc::mem_fun(*this, &SnackBarView::update));
@@ -38,6 +46,13 @@ void SnackBarView::update() {
   if (!bar) {
     set_reveal_child(false);
     return;
+  }
+  if (bar->action) {
+    action_.set_label(bar->action->label);
+    if (auto accessible = action_.get_accessible()) accessible->set_name(bar->action->label);
+    action_.show();
+  } else {
+    action_.hide();
   }
   icon_.set_from_icon_name(bar->iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
   icon_.set_pixel_size(24);

@@ -4,6 +4,7 @@
 #include "state/snack_bar_queue.h"
 
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/revealer.h>
@@ -15,6 +16,8 @@ class SnackBarView : public Gtk::Revealer {
   explicit SnackBarView(SnackBarQueue& queue);
 
   const Gtk::Label& messageLabel() const { return message_; }
+  // Shown only for a bar with an action.
+  Gtk::Button& actionButton() { return action_; }
 
  private:
   void update();
@@ -24,6 +27,7 @@ class SnackBarView : public Gtk::Revealer {
   Gtk::Box row_{Gtk::ORIENTATION_HORIZONTAL, 12};
   Gtk::Image icon_;
   Gtk::Label message_;
+  Gtk::Button action_;
 };
 
 }  // namespace state

@@ -4,6 +4,7 @@
 #include "widgets/canvas_paint.h"
 
 #include <gdk/gdk.h>
+#include <gdkmm/general.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +13,20 @@
 
 namespace widgets {
 
-Cairo::RefPtr<Cairo::ImageSurface> renderSnapshot(const DrawingSnapshot& snapshot, double scale) {
+namespace {
+
+Cairo::RefPtr<Cairo::ImageSurface> newSurface(int width, int height, double scale) {
   auto surface = Cairo::ImageSurface::create(
-      Cairo::FORMAT_ARGB32, std::max(1, static_cast<int>(std::ceil(snapshot.width * scale))),
-      std::max(1, static_cast<int>(std::ceil(snapshot.height * scale))));
+      Cairo::FORMAT_ARGB32, std::max(1, static_cast<int>(std::ceil(width * scale))),
+      std::max(1, static_cast<int>(std::ceil(height * scale))));
   cairo_surface_set_device_scale(surface->cobj(), scale, scale);
-  auto cr = Cairo::Context::create(surface);
+  return surface;
+}
+
+// The strokes and the picture into `cr`, on nothing: an erase stroke clears what lies beneath.
+void paintDrawing(const Cairo::RefPtr<Cairo::Context>& cr, const DrawingSnapshot& snapshot,
+                  double scale) {
+  cr->save();
   cr->rectangle(0, 0, snapshot.width, snapshot.height);
   cr->clip();
   if (snapshot.painted && snapshot.paintedScale == scale) {
@@ -36,11 +45,38 @@ Cairo::RefPtr<Cairo::ImageSurface> renderSnapshot(const DrawingSnapshot& snapsho
         gdk_cairo_surface_create_from_pixbuf(snapshot.picture->gobj(), 1, nullptr), true));
     paintPicture(cr, picture);
   }
+  cr->restore();
+}
+
+void checkDrawn(const Cairo::RefPtr<Cairo::ImageSurface>& surface) {
   surface->flush();
   if (surface->get_status() != CAIRO_STATUS_SUCCESS) {
     throw std::runtime_error(std::string("Cannot draw the picture: ") +
                              cairo_status_to_string(surface->get_status()));
   }
+}
+
+}  // namespace
+
+Cairo::RefPtr<Cairo::ImageSurface> renderSnapshot(const DrawingSnapshot& snapshot, double scale) {
+  auto surface = newSurface(snapshot.width, snapshot.height, scale);
+  paintDrawing(Cairo::Context::create(surface), snapshot, scale);
+  checkDrawn(surface);
+  return surface;
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> renderRegion(const RegionSnapshot& snapshot, double scale) {
+  auto surface = newSurface(snapshot.width, snapshot.height, scale);
+  auto cr = Cairo::Context::create(surface);
+  const Gdk::Rectangle& backdrop = snapshot.backdrop;
+  cr->rectangle(backdrop.get_x(), backdrop.get_y(), backdrop.get_width(), backdrop.get_height());
+  Gdk::Cairo::set_source_rgba(cr, snapshot.backdropColour);
+  cr->fill();
+  // Drawn apart, so its erase strokes leave the backdrop alone.
+  cr->set_source(renderSnapshot(snapshot.drawing, scale), snapshot.drawingArea.get_x(),
+                 snapshot.drawingArea.get_y());
+  cr->paint();
+  checkDrawn(surface);
   return surface;
 }
 
@@ -67,6 +103,15 @@ std::vector<std::uint8_t> pngBytes(const Cairo::RefPtr<Cairo::ImageSurface>& sur
 async::Task<std::vector<std::uint8_t>> capturePng(DrawingSnapshot snapshot, double scale) {
   co_return co_await async::onWorker([snapshot = std::move(snapshot), scale] {
     return pngBytes(renderSnapshot(snapshot, scale));
+  });
+}
+
+async::Task<CapturedPicture> captureRegion(RegionSnapshot snapshot, double scale) {
+  co_return co_await async::onWorker([snapshot = std::move(snapshot), scale] {
+    CapturedPicture captured;
+    captured.surface = renderRegion(snapshot, scale);
+    captured.png = pngBytes(captured.surface);
+    return captured;
   });
 }
 

@@ -8,6 +8,8 @@
 
 #include <cairomm/surface.h>
 #include <gdkmm/pixbuf.h>
+#include <gdkmm/rectangle.h>
+#include <gdkmm/rgba.h>
 
 #include <cstdint>
 #include <vector>
@@ -27,9 +29,29 @@ struct DrawingSnapshot {
   double paintedScale = 0;
 };
 
+// A drawing inside a larger region of the screen: the drawing on a backdrop, and nothing
+// (transparent) around the backdrop. Rectangles are in the region's logical pixels.
+struct RegionSnapshot {
+  DrawingSnapshot drawing;
+  int width = 0;
+  int height = 0;
+  Gdk::Rectangle backdrop;
+  Gdk::RGBA backdropColour;
+  Gdk::Rectangle drawingArea;  // where the drawing lies
+};
+
+// A picture made by a capture: its PNG file and the same pixels ready to show, with the
+// scale they were made at as the surface's device scale.
+struct CapturedPicture {
+  std::vector<std::uint8_t> png;
+  Cairo::RefPtr<Cairo::ImageSurface> surface;
+};
+
 // The strokes and the picture at `scale` pixels per logical pixel, transparent where nothing
 // is painted. Touches nothing but its arguments, so it may run on any thread.
 Cairo::RefPtr<Cairo::ImageSurface> renderSnapshot(const DrawingSnapshot& snapshot, double scale);
+// The region at `scale` pixels per logical pixel; as free of threads as renderSnapshot.
+Cairo::RefPtr<Cairo::ImageSurface> renderRegion(const RegionSnapshot& snapshot, double scale);
 
 // The PNG file of `surface`.
 std::vector<std::uint8_t> pngBytes(const Cairo::RefPtr<Cairo::ImageSurface>& surface);
@@ -37,5 +59,7 @@ std::vector<std::uint8_t> pngBytes(const Cairo::RefPtr<Cairo::ImageSurface>& sur
 // renderSnapshot and pngBytes on a worker thread. Throws std::runtime_error when the picture
 // cannot be made.
 async::Task<std::vector<std::uint8_t>> capturePng(DrawingSnapshot snapshot, double scale);
+// renderRegion and pngBytes on a worker thread; throws as capturePng does.
+async::Task<CapturedPicture> captureRegion(RegionSnapshot snapshot, double scale);
 
 }  // namespace widgets

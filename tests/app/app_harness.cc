@@ -24,7 +24,8 @@ AppHarness::AppHarness(Options options) {
     emptyCatalogue_ = std::make_unique<ScriptedServer>();
     emptyCatalogue_->setScript([](const ScriptedServer::Request&) {
       return ScriptedServer::Response{
-          200, R"({"pagination": {"total_pages": 1}, "coloring_images": [], "coloring_books": []})"};
+          200,
+          R"({"pagination": {"total_pages": 1}, "coloring_images": [], "coloring_books": []})"};
     });
     emptyRoot_ = std::make_unique<crayonia::AppConfig::ScopedServerRoot>(emptyCatalogue_->root());
   }

@@ -64,8 +64,9 @@ TEST_F(UrlLauncherTest, AnswersItsChannel) {
   EXPECT_EQ(ask("print", g_variant_new("(s)", "https://x/")).code, "unknown-method");
 }
 
+// A web address goes to the handler of its scheme; a folder to the file manager.
 TEST_F(UrlLauncherTest, OpensTheAddressWithTheDesktopsDefaultHandler) {
-  // A desktop handler of our own for a scheme of our own, which writes what it is given.
+  // A desktop handler of our own, which writes what it is given.
   const std::string home = testing_support::useTemporaryHome();
   const std::string applications = home + "/data/applications";
   g_mkdir_with_parents(applications.c_str(), 0700);
@@ -75,22 +76,34 @@ TEST_F(UrlLauncherTest, OpensTheAddressWithTheDesktopsDefaultHandler) {
   g_chmod(script.c_str(), 0700);
   std::ofstream(applications + "/crayonia-test-handler.desktop")
       << "[Desktop Entry]\nType=Application\nName=Test handler\nExec=" << script
-      << " %u\nMimeType=x-scheme-handler/crayonia-test;\nNoDisplay=true\n";
+      << " %u\nMimeType=x-scheme-handler/crayonia-test;inode/directory;\nNoDisplay=true\n";
   std::ofstream(home + "/config/mimeapps.list")
-      << "[Default Applications]\nx-scheme-handler/crayonia-test=crayonia-test-handler.desktop\n";
+      << "[Default Applications]\nx-scheme-handler/crayonia-test=crayonia-test-handler.desktop\n"
+      << "inode/directory=crayonia-test-handler.desktop\n";
+  const std::string folder = testing_support::makeTemporaryDirectory("pictures");
+  g_autofree gchar* folderUri = g_filename_to_uri(folder.c_str(), nullptr, nullptr);
 
-  EXPECT_EQ(ask("canLaunch", g_variant_new("(s)", "crayonia-test://privacy-policy")).value, true);
-  EXPECT_EQ(ask("launch", g_variant_new("(s)", "crayonia-test://privacy-policy")).value, true);
+  // A handler is given a folder on this machine as its path.
+  const std::pair<std::string, std::string> cases[] = {
+      {"crayonia-test://privacy-policy", "crayonia-test://privacy-policy"}, {folderUri, folder}};
+  for (const auto& [address, given] : cases) {
+    SCOPED_TRACE(address);
+    g_unlink(received.c_str());
+    EXPECT_EQ(ask("canLaunch", g_variant_new("(s)", address.c_str())).value, true);
+    EXPECT_EQ(ask("launch", g_variant_new("(s)", address.c_str())).value, true);
 
-  std::string text;
-  ASSERT_TRUE(runUntil([&] {
-    std::ifstream in(received);
-    std::stringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return !text.empty();
-  }));
-  EXPECT_EQ(text, "crayonia-test://privacy-policy");
+    std::string text;
+    ASSERT_TRUE(runUntil([&] {
+      std::ifstream in(received);
+      std::stringstream content;
+      content << in.rdbuf();
+      text = content.str();
+      return !text.empty();
+    }));
+    EXPECT_EQ(text, given);
+  }
+  g_autofree gchar* missing = g_filename_to_uri((folder + "/missing").c_str(), nullptr, nullptr);
+  EXPECT_EQ(ask("canLaunch", g_variant_new("(s)", missing)).value, false);
 }
 
 }  // namespace

@@ -16,6 +16,13 @@ const gchar* addressOf(UiEngineMessage* message) {
 gboolean hasHandler(const gchar* address) {
   g_autofree gchar* scheme = g_uri_parse_scheme(address);
   if (!scheme) return FALSE;
+  // A file or folder on this machine opens with the application for its kind of content (a
+  // folder with the file manager), not with one for the scheme.
+  if (g_ascii_strcasecmp(scheme, "file") == 0) {
+    g_autoptr(GFile) file = g_file_new_for_uri(address);
+    g_autoptr(GAppInfo) handler = g_file_query_default_handler(file, nullptr, nullptr);
+    return handler != nullptr;
+  }
   g_autoptr(GAppInfo) handler = g_app_info_get_default_for_uri_scheme(scheme);
   return handler != nullptr;
 }

@@ -79,11 +79,13 @@ async::Task<void> PagedFeedController::loadMore() {
   const std::uint64_t started = generation_;
   isLoadingMore.set(true);
   ++page;
+  bool answered = false;
   try {
     const bool online = co_await checkNetwork();
     if (online && page <= totalPages && started == generation_) {
       const nlohmann::json body =
           co_await catalogueRequest(*httpClient, pageAddress(), pageQuery(), loadMoreOperation_);
+      answered = true;
       if (started == generation_) {
         appendPage(body);
         if (page >= totalPages) hasMore = false;
@@ -92,8 +94,11 @@ async::Task<void> PagedFeedController::loadMore() {
   } catch (const std::exception& failure) {
     logFailure(loadMoreOperation_, failure.what());
   }
-  // After a start-over the flag belongs to the new list, which may be loading a page of its own.
-  if (started == generation()) isLoadingMore.set(false);
+  if (started != generation()) co_return;  // the flags and the page belong to the new list
+  // A page that did not come (offline, a failed request) is asked for again by the next
+  // scroll; skipping it would lose its pictures for good.
+  if (!answered) --page;
+  isLoadingMore.set(false);
 }
 
 std::int64_t readTotalPages(const nlohmann::json& body) {

@@ -92,6 +92,13 @@ AppTranslation::Table english() {
       {"deleteFail", "The draft could not be deleted. Please try again!"},
       {"openDraftFail", "The draft could not be opened."},
       {"refreshing", "Refreshing the drafts"},
+      // The finished picture: its dialog, the gallery and printing.
+      {"renderedPicture", "The finished picture"},
+      {"openFolder", "Open folder"},
+      {"openFolderFail", "The folder could not be opened"},
+      {"print", "Print"},
+      {"printLineArt", "Print the picture to colour by hand"},
+      {"printFail", "Printing failed. Please try again!"},
   };
 }
 
@@ -180,6 +187,13 @@ AppTranslation::Table vietnamese() {
       {"deleteFail", "Không xóa được bản lưu. Vui lòng thử lại!"},
       {"openDraftFail", "Không mở được bản lưu."},
       {"refreshing", "Đang tải lại các bản lưu"},
+      // The finished picture: its dialog, the gallery and printing.
+      {"renderedPicture", "Tranh đã tô"},
+      {"openFolder", "Mở thư mục"},
+      {"openFolderFail", "Không mở được thư mục"},
+      {"print", "In"},
+      {"printLineArt", "In tranh để tô bằng tay"},
+      {"printFail", "In không thành công. Vui lòng thử lại!"},
   };
 }
 

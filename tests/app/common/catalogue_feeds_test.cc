@@ -153,7 +153,7 @@ TEST_F(CatalogueFeedsTest, OnePageOrNoneMeansNoFurtherRequest) {
     scrollOnce(*newest);
     scrollOnce(*newest);
     EXPECT_EQ(flag, (std::vector<bool>{true, false, true, false})) << total;
-    EXPECT_EQ(newest->page, 3) << total;
+    EXPECT_EQ(newest->page, 1) << "no further page came, for " << total;
     EXPECT_TRUE(newest->hasMore);
     EXPECT_EQ(server.requests().size(), before + 1) << "only the first page, for " << total;
 
@@ -189,7 +189,7 @@ TEST_F(CatalogueFeedsTest, OfflineAtStartLoadsNothingAndTellsTheUserOnce) {
   EXPECT_FALSE(newest->unreachable.get());
 }
 
-TEST_F(CatalogueFeedsTest, ThePageDueWhileOfflineIsSkipped) {
+TEST_F(CatalogueFeedsTest, ThePageDueWhileOfflineComesWithTheNextScroll) {
   servePages(server, 5);
   start();
   auto newest = state::find<NewestImageController>();
@@ -199,13 +199,16 @@ TEST_F(CatalogueFeedsTest, ThePageDueWhileOfflineIsSkipped) {
   EXPECT_TRUE(networkNoticeShown());
   network->online = true;
   scrollOnce(*newest);
-  EXPECT_EQ(pagesAsked(server, "/api/v1/coloring_images"), (std::vector<std::string>{"1", "3"}));
-  EXPECT_EQ(ids(newest->images), (std::vector<std::int64_t>{11, 12, 31, 32}));
+  EXPECT_EQ(pagesAsked(server, "/api/v1/coloring_images"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(ids(newest->images), (std::vector<std::int64_t>{11, 12, 21, 22}));
 }
 
-TEST_F(CatalogueFeedsTest, FailedPageIsLoggedOnceAndTheNextScrollAsksForTheOneAfter) {
-  server.setScript([](const ScriptedServer::Request& request) {
-    if (request.query.at("page") == "2") return ScriptedServer::Response{500, R"({"e":1})"};
+TEST_F(CatalogueFeedsTest, AFailedPageIsLoggedAndTheNextScrollAsksForItAgain) {
+  bool outage = true;
+  server.setScript([&outage](const ScriptedServer::Request& request) {
+    if (outage && request.query.at("page") == "2") {
+      return ScriptedServer::Response{500, R"({"e":1})"};
+    }
     return ScriptedServer::Response{200, feedPage(std::stoi(request.query.at("page")), 4)};
   });
   start();
@@ -220,10 +223,12 @@ TEST_F(CatalogueFeedsTest, FailedPageIsLoggedOnceAndTheNextScrollAsksForTheOneAf
   EXPECT_EQ(newest->images.size(), 2u);
   EXPECT_FALSE(newest->isLoadingMore.get());
   EXPECT_TRUE(newest->hasMore);
+  outage = false;
+  scrollOnce(*newest);
   scrollOnce(*newest);
   EXPECT_EQ(pagesAsked(server, "/api/v1/coloring_images"),
-            (std::vector<std::string>{"1", "2", "3"}));
-  EXPECT_EQ(newest->images.size(), 4u);
+            (std::vector<std::string>{"1", "2", "2", "3"}));
+  EXPECT_EQ(ids(newest->images), (std::vector<std::int64_t>{11, 12, 21, 22, 31, 32}));
 }
 
 TEST_F(CatalogueFeedsTest, UnexpectedAnswersAreLoggedWithTheOperationsTag) {
@@ -242,6 +247,11 @@ TEST_F(CatalogueFeedsTest, UnexpectedAnswersAreLoggedWithTheOperationsTag) {
        {head + "pagination.total_pages is not an integer"}},
       {{200, R"({"pagination": {"total_pages": 2}})"},
        {head + "coloring_images is missing from the answer"}},
+      // Hostile answers: nested past any stack, and too long for a log line.
+      {{201, std::string(150000, '[') + std::string(150000, ']')},
+       {head + "The answer to GET " + address + " is nested deeper than 512 levels"}},
+      {{203, "\"" + std::string(5000, 'x') + "\""},
+       {head + "203 : \"" + std::string(1023, 'x') + "\u2026", head + "203"}},
   };
   server.respond("/api/v1/coloring_images", {200, feedPage(1, 1)});
   for (const Case& c : cases) {
@@ -253,7 +263,7 @@ TEST_F(CatalogueFeedsTest, UnexpectedAnswersAreLoggedWithTheOperationsTag) {
     ASSERT_TRUE(runUntil([&] { return logged.size() >= c.lines.size(); }));
     EXPECT_TRUE(runUntil([&] { return !popular->isLoading.get(); }));
     testing_support::drainPending();
-    EXPECT_EQ(logged, c.lines) << c.response.status << " " << c.response.body;
+    EXPECT_EQ(logged, c.lines) << c.response.status << " " << c.response.body.substr(0, 80);
     EXPECT_TRUE(popular->images.empty());
     app.reset();
   }

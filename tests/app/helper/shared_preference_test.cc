@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -98,6 +101,45 @@ TEST_F(SharedPreferenceTest, AMalformedFileIsAnEmptyStoreAndIsReplacedByTheNextC
   EXPECT_EQ(logged[0], "Error: PreferenceStore: ignoring malformed " + path);
   EXPECT_EQ(complete(SharedPreference::setString("en")), true);
   EXPECT_EQ(languageOnDisk(), "en");
+}
+
+// A path that is no file to read (a link to an endless device, a pipe nobody writes, a huge
+// file, a folder) gives the defaults at once and a line in the log, and stays as it is.
+TEST_F(SharedPreferenceTest, WhatIsNoPreferenceFileGivesTheDefaultsAndIsLeftAlone) {
+  const std::filesystem::path path = prefs::preferencePath(CRAYONIA_APP_ID);
+  std::filesystem::create_directories(path.parent_path());
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* problem;
+  };
+  const std::vector<Case> cases = {
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); },
+       ": not a regular file"},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, ": not a regular file"},
+      {"two megabytes",
+       [&] {
+         std::ofstream(path) << "{\"language_code\": \"" << std::string(2 << 20, 'x') << "\"}";
+       },
+       ": larger than a megabyte"},
+      {"a folder", [&] { std::filesystem::create_directory(path); }, ": not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SharedPreference::reset();
+    std::filesystem::remove_all(path);
+    c.make();
+    const auto kind = std::filesystem::symlink_status(path).type();
+    std::vector<std::string> logged;
+    devlog::ScopedSink sink(
+        [&](const devlog::Record& record) { logged.push_back(devlog::format(record)); });
+    ASSERT_TRUE(open());
+    EXPECT_EQ(SharedPreference::getString(), "");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], "Error: PreferenceStore: ignoring " + path.string() + c.problem);
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), kind) << "left as it was";
+  }
+  std::filesystem::remove_all(path);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/modules/draft_image/views/draft_image_view.h"
 #include "app/modules/draft_image/views/draft_tile_widget.h"
 #include "app/modules/home/controllers/home_controller.h"
+#include "app/modules/home/views/widgets/render_image_dialog.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app/providers/draft_image_provider.h"
 #include "app_harness.h"
@@ -12,6 +13,7 @@
 #include "draft_store_files.h"
 #include "finish.h"
 #include "main_loop.h"
+#include "pictures.h"
 #include "scripted_server.h"
 #include "widgets.h"
 
@@ -122,6 +124,8 @@ TEST_F(SpokenTextsTest, EveryScreenSpeaksVietnamese) {
     return ScriptedServer::Response{
         200, R"({"pagination": {"total_pages": 1}, "coloring_images": [], "coloring_books": []})"};
   });
+  auto background = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 400, 300);
+  server.respond("/static/background.png", {200, testing_support::pngOf(background), "image/png"});
   ASSERT_TRUE(app.waitUntilReady());
   auto& navigator = app.root().navigator();
   testing_support::drainPending();
@@ -184,6 +188,20 @@ TEST_F(SpokenTextsTest, EveryScreenSpeaksVietnamese) {
   ASSERT_TRUE(navigator.topIsDialog());
   testing_support::drainPending();
   expectVietnamese(*navigator.currentWidget(), "colour dialog");
+  navigator.pop();
+
+  auto& paint = dynamic_cast<crayonia::PaintWidget&>(*navigator.currentWidget());
+  ASSERT_TRUE(runUntil([&] { return bool(paint.backgroundImage()); }));
+  dynamic_cast<Gtk::Button&>(app.onScreen("render-button")).clicked();
+  auto& dialog = dynamic_cast<crayonia::RenderImageDialog&>(*navigator.currentWidget());
+  ASSERT_TRUE(
+      runUntil([&] { return dialog.body() == crayonia::RenderImageDialog::Body::Picture; }));
+  testing_support::drainPending();
+  expectVietnamese(dialog, "render dialog");
+  dialog.downloadButton().clicked();
+  ASSERT_TRUE(runUntil([&] { return !dialog.isDownloading().get(); }));
+  testing_support::drainPending();
+  expectVietnamese(app.widget("snack-bar"), "snack bar");
 }
 
 }  // namespace

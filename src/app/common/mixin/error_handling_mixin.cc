@@ -73,8 +73,10 @@ async::Task<nlohmann::json> ErrorHandlingMixin::catalogueRequest(net::HttpClient
   }
   net::Response& response = *answer;
   if (response.status != 200) {
+    // A long body would make a line of megabytes.
     logFailure(operation, std::to_string(response.status) + " : " +
-                              (response.data.is_null() ? response.text : response.data.dump()));
+                              net::bodyExcerpt(response.data.is_null() ? response.text
+                                                                       : response.data.dump()));
     throw UnexpectedStatus(response.status);
   }
   co_return std::move(response.data);

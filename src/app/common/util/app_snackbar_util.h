@@ -1,7 +1,10 @@
 #pragma once
 
+#include "state/snack_bar_queue.h"
+
 #include <gdkmm/rgba.h>
 
+#include <optional>
 #include <string>
 
 namespace crayonia {
@@ -19,10 +22,13 @@ class AppSnackBarUtil {
   static Gdk::RGBA green() { return Gdk::RGBA("#2E7D32"); }
   static Gdk::RGBA blueAccent() { return Gdk::RGBA("#2962FF"); }
 
+  // `action`: a button on the bar, for a next step the user may take.
   static void customSnackBar(const std::string& message, const std::string& iconName,
-                             const Gdk::RGBA& background);
+                             const Gdk::RGBA& background,
+                             std::optional<state::SnackBarAction> action = std::nullopt);
   static void errorSnackBar(const std::string& message);
-  static void successSnackBar(const std::string& message);
+  static void successSnackBar(const std::string& message,
+                              std::optional<state::SnackBarAction> action = std::nullopt);
 };
 
 }  // namespace crayonia

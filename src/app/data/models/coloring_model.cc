@@ -23,6 +23,19 @@ std::string optionalText(const nlohmann::json& map, const char* key) {
   return value->get<std::string>();
 }
 
+// The first `limit` characters of UTF-8 `text`, and an ellipsis when there were more.
+std::string shortened(std::string text, std::size_t limit) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (characters++ == limit) {
+      text.resize(i);
+      return text + "\u2026";
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 ColoringImage ColoringImage::fromJson(const nlohmann::json& map) {
@@ -35,7 +48,8 @@ ColoringImage ColoringImage::fromJson(const nlohmann::json& map) {
     throw RecordError("id is out of range");
   }
   record.id = id->get<std::int64_t>();
-  record.name = requiredText(map, "name");
+  // Names are shown in tiles and titles; a name of megabytes would freeze their layout.
+  record.name = shortened(requiredText(map, "name"), kLongestName);
   record.imageUrl = optionalText(map, "image_url");
   record.coloringUrl = optionalText(map, "coloring_url");
   record.createdAt = requiredText(map, "created_at");

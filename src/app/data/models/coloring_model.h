@@ -17,6 +17,9 @@ class RecordError : public std::runtime_error {
 // One picture or one book of the catalogue.
 class ColoringImage {
  public:
+  // Longer names are cut to this many characters and an ellipsis.
+  static constexpr std::size_t kLongestName = 256;
+
   // Reads id, name, image_url, coloring_url, created_at and updated_at in that order, checking
   // each value's type; throws RecordError at the first that breaks the rules.
   static ColoringImage fromJson(const nlohmann::json& map);

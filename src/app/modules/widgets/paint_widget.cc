@@ -55,6 +55,10 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
                                    [this] { async::spawn(saveImageToDraft()); });
   save.set_name("save-button");
   state::translateName(save, "saveDraft");
+  printButton_ = &titleBar_.addAction("document-print-symbolic", {}, [this] { printLineArt(); });
+  printButton_->set_name("print-button");
+  state::translateName(*printButton_, "printLineArt");
+  printButton_->set_sensitive(false);  // until the picture is there
   pack_start(titleBar_, Gtk::PACK_SHRINK);
 
   // The body: light grey, the white drawing area in its middle once the background's shape
@@ -120,6 +124,7 @@ void PaintWidget::loadPicture(const PaintPicture& picture) {
   if (picture.image) {
     spinner_.hide();
     canvas_.setPicture(picture.image);
+    printButton_->set_sensitive(true);
     return;
   }
   spinner_.start();
@@ -130,6 +135,7 @@ void PaintWidget::loadPicture(const PaintPicture& picture) {
         spinner_.hide();
         if (outcome.picture) {
           canvas_.setPicture(outcome.picture);
+          printButton_->set_sensitive(true);
         } else {
           pictureError_.show();
         }
@@ -269,8 +275,6 @@ void PaintWidget::colorPickerDialog() {
   });
 }
 
-void PaintWidget::renderAndDisplayImage() {}
-
 bool PaintWidget::on_key_press_event(GdkEventKey* event) {
   const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
   const bool ctrl = modifiers == GDK_CONTROL_MASK;
@@ -293,6 +297,8 @@ bool PaintWidget::on_key_press_event(GdkEventKey* event) {
     canvas_.resetZoom();
   } else if (ctrl && key == GDK_KEY_s) {
     async::spawn(saveImageToDraft());
+  } else if (ctrl && key == GDK_KEY_p) {
+    printLineArt();
   } else {
     return Gtk::Box::on_key_press_event(event);
   }

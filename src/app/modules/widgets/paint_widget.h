@@ -3,6 +3,7 @@
 #include "app/modules/widgets/stroke_width_panel.h"
 #include "async/task.h"
 #include "images/picture_loader.h"
+#include "printing/picture_print.h"
 #include "widgets/canvas_model.h"
 #include "widgets/canvas_view.h"
 #include "widgets/title_bar.h"
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace crayonia {
@@ -49,7 +51,10 @@ class PaintWidget : public Gtk::Box {
   void redo();
   void setFreeStyleStrokeWidth(double width);
   void colorPickerDialog();
+  // Opens the rendered picture dialog at once; the painting region is rendered meanwhile.
   void renderAndDisplayImage();
+  // The picture to colour, blank, for the printer.
+  printing::PrintJob lineArtPrintJob() const;
   // Saves the drawing as a draft under this screen's id, with the loading overlay and a snack
   // bar that tells how it went.
   async::Task<void> saveImageToDraft();
@@ -75,6 +80,9 @@ class PaintWidget : public Gtk::Box {
   // The session does not end without asking while something is unsaved.
   void holdSessionWhileUnsaved();
   void releaseSession();
+  // The painting region as it is now; none while there is no drawing area.
+  std::optional<widgets::RegionSnapshot> regionSnapshot();
+  void printLineArt();
   void initBackground();
   void loadPicture(const PaintPicture& picture);
   void buildToolRow();
@@ -97,6 +105,7 @@ class PaintWidget : public Gtk::Box {
   StrokeWidthPanel strokePanel_;
   Gtk::Box toolRow_{Gtk::ORIENTATION_HORIZONTAL};
   std::vector<std::unique_ptr<Gtk::Button>> tools_;
+  Gtk::Button* printButton_ = nullptr;  // in the title bar
   Gtk::Image undoIcon_;
   Gtk::Image redoIcon_;
   Gtk::Image eraserIcon_;

@@ -82,4 +82,34 @@ TEST(ColoringImage, ToJsonGivesTheSixKeysInOrderWhateverTheServersOrder) {
       R"({"id":3,"name":"n","image_url":"","coloring_url":"","created_at":"c","updated_at":"u"})");
 }
 
+// A name is shown in a tile or a title: one of megabytes is cut, never in the middle of a
+// character.
+TEST(ColoringImage, LongNamesAreCutToTwoHundredAndFiftySixCharacters) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const std::string vietnamese = "\u0110\u1ED3";  // two characters of five bytes
+  const Case cases[] = {
+      {std::string(256, 'a'), std::string(256, 'a')},
+      {std::string(257, 'a'), std::string(256, 'a') + "\u2026"},
+      {std::string(50 << 20, 'a'), std::string(256, 'a') + "\u2026"},
+      {[&] {
+         std::string many;
+         for (int i = 0; i < 200; ++i) many += vietnamese;
+         return many;
+       }(),
+       [&] {
+         std::string cut;
+         for (int i = 0; i < 128; ++i) cut += vietnamese;
+         return cut + "\u2026";
+       }()},
+  };
+  for (const Case& c : cases) {
+    json map = complete();
+    map["name"] = c.name;
+    EXPECT_EQ(ColoringImage::fromJson(map).name, c.shown) << c.name.size() << " bytes";
+  }
+}
+
 }  // namespace

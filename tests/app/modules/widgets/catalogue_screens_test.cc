@@ -362,6 +362,25 @@ TEST_F(CatalogueScreensTest, BookTilesOpenTheBookRoutesWithTheirIdAndTitle) {
   EXPECT_EQ(navigator.depth(), 3u);
 }
 
+// Thousands of books cost a screenful of tiles, and a book named with megabytes of text
+// neither freezes the tab nor widens the window.
+TEST_F(CatalogueScreensTest, ManyBooksAndLongNamesCostOnlyWhatIsInView) {
+  json books = json::array();
+  for (int i = 0; i < 3000; ++i) books.push_back(record(i, "", ""));
+  books[0]["name"] = std::string(1 << 20, 'w');
+  server.respond("/api/v1/coloring_images", {200, page(json::array())});
+  server.respond("/api/v1/coloring_books", {200, page(books, 1, "coloring_books")});
+  start();
+  const int width = app->window().get_allocated_width();
+  state::find<HomeController>()->tabController->select(2);
+  auto& view = shownGrid();
+  ASSERT_TRUE(runUntil([&] { return view.grid().count() == 3000 && view.grid().tileFor(0); }));
+  testing_support::drainPending();
+  EXPECT_LT(view.grid().tilesMade(), 60u) << "tiles for the rows in view, not for every book";
+  EXPECT_EQ(app->window().get_allocated_width(), width);
+  EXPECT_LE(view.grid().tileFor(0)->get_allocated_width(), width / 3);
+}
+
 class SearchScreenTest : public CatalogueScreensTest {
  protected:
   // No search of this test may still be running when the next test starts: its answer would

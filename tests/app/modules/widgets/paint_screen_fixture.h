@@ -27,6 +27,9 @@ Glib::RefPtr<Gdk::Pixbuf> png50();
 // A 400x300 background (the drawing area is 4:3) and the line art at "lines/7.png".
 class PaintScreenTest : public ::testing::Test {
  protected:
+  PaintScreenTest() = default;
+  explicit PaintScreenTest(AppHarness::Options options) : app(std::move(options)) {}
+
   void SetUp() override;
 
   // Opens the paint screen in place of the home screen, as a picture tile does, and waits

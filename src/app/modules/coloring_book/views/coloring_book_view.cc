@@ -21,7 +21,7 @@ ColoringBookView::ColoringBookView()
              .columns = 4,
              .margin = 0,
              .footerGap = 0,
-             .eager = true}) {
+             .eager = false}) {
   set_name("coloring-book-view");
   pack_start(grid_, Gtk::PACK_EXPAND_WIDGET);
   show_all();
