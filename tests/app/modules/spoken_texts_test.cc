@@ -163,6 +163,15 @@ TEST_F(SpokenTextsTest, EveryScreenSpeaksVietnamese) {
   };
   ASSERT_TRUE(runUntil(settled));
   expectVietnamese(app.window(), "draft tab");
+  for (std::size_t i = 0; i < 2; ++i) {
+    auto& shown = dynamic_cast<crayonia::DraftTileWidget&>(*views[0]->grid().tileFor(i));
+    const std::string time = shown.draft().savedTime().substr(0, 16);
+    ASSERT_EQ(time.size(), 16u);
+    EXPECT_EQ(shown.get_accessible()->get_name(),
+              (shown.draft().id == 1 ? "Bản lưu, lưu lúc "
+                                     : "Bản lưu không hiển thị được hình, lưu lúc ") +
+                  time);
+  }
   auto& tile = dynamic_cast<crayonia::DraftTileWidget&>(*views[0]->grid().tileFor(0));
   tile.menu().show_all();
   expectVietnamese(tile.menu(), "draft menu");

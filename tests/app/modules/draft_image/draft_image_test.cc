@@ -8,6 +8,7 @@
 #include "app/modules/home/controllers/home_controller.h"
 #include "app/modules/widgets/leave_prompt.h"
 #include "app/providers/draft_image_provider.h"
+#include "binding/engine_binding.h"
 #include "draft_store_files.h"
 #include "finish.h"
 #include "log/developer_log.h"
@@ -456,9 +457,16 @@ TEST_F(DraftTabTest, ReloadsKeepTheGridOnScreenAndBringWhatChanged) {
     std::function<void(DraftImageView&)> start;
   };
   const Reload reloads[] = {
-      {"the window is focused again",
+      {"the window is focused again, and not when it lost the focus",
        [this](DraftImageView&) {
+         const std::vector<std::int64_t> before = listed();
          takeKeyboardFocus(app.window());
+         ASSERT_EQ(platform::EngineBinding::host().lifecycleState(),
+                   ui_engine::LifecycleState::Inactive);
+         // The store answers in order: a load the change started has landed before this.
+         finish(DraftImageProvider::db().getDraftSummaries());
+         testing_support::drainPending();
+         EXPECT_EQ(listed(), before) << "an inactive window reloads nothing";
          testing_support::giveKeyboardFocus(app.window());
        }},
       {"F5", [](DraftImageView& v) { testing_support::pressKey(v, GDK_KEY_F5); }},
