@@ -1,6 +1,7 @@
 #include "images/decode.h"
 
 #include "images/picture_error.h"
+#include "images/plain_png.h"
 
 #include <cmath>
 #include <string>
@@ -12,19 +13,24 @@ namespace {
 // never build the full-size picture.
 void sizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data) {
   const auto& request = *static_cast<const PictureSize*>(data);
-  Size size = decodedSize(request, {.width = width, .height = height});
-  const double pixels = double(size.width) * size.height;
-  if (pixels > double(kMostPixels)) {
-    const double shrink = std::sqrt(double(kMostPixels) / pixels);
-    size = decodedSize(PictureSize::within(int(size.width * shrink), int(size.height * shrink)),
-                       {.width = width, .height = height});
-  }
+  const Size size = decodeSizeFor(request, {.width = width, .height = height});
   if (size.width != width || size.height != height) {
     gdk_pixbuf_loader_set_size(loader, size.width, size.height);
   }
 }
 
 }  // namespace
+
+Size decodeSizeFor(const PictureSize& request, Size natural) {
+  Size size = decodedSize(request, natural);
+  const double pixels = double(size.width) * size.height;
+  if (pixels > double(kMostPixels)) {
+    const double shrink = std::sqrt(double(kMostPixels) / pixels);
+    size = decodedSize(PictureSize::within(int(size.width * shrink), int(size.height * shrink)),
+                       natural);
+  }
+  return size;
+}
 
 PixbufHandle decodePicture(std::string_view bytes, const PictureSize& request,
                            std::string_view address) {
@@ -37,6 +43,7 @@ PixbufHandle decodePicture(std::string_view bytes, const PictureSize& request,
     return PictureError(PictureError::Reason::NotAPicture, text);
   };
   if (bytes.empty()) throw failure(nullptr);
+  if (PixbufHandle plain = decodePlainPng(bytes, request)) return plain;
 
   std::unique_ptr<GdkPixbufLoader, decltype(&g_object_unref)> loader(gdk_pixbuf_loader_new(),
                                                                      &g_object_unref);

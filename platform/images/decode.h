@@ -20,6 +20,9 @@ using PixbufHandle = std::unique_ptr<GdkPixbuf, PixbufUnref>;
 // not take gigabytes.
 inline constexpr long kMostPixels = 8192L * 8192L;
 
+// The size a picture of `natural` size is decoded at for `request`, within kMostPixels.
+Size decodeSizeFor(const PictureSize& request, Size natural);
+
 // Decodes `bytes` at the size `request` gives the picture. Throws PictureError (NotAPicture)
 // naming `address` when the bytes are no picture GdkPixbuf can read.
 PixbufHandle decodePicture(std::string_view bytes, const PictureSize& request,
