@@ -5,6 +5,7 @@
 // the main thread; "work" is the main thread's own processor time. Needs a display: run under
 // xvfb-run.
 #include "app/data/models/draft_image.h"
+#include "app/modules/draft_image/controllers/draft_image_controller.h"
 #include "app/modules/draft_image/views/draft_image_view.h"
 #include "app/modules/draft_image/views/draft_tile_widget.h"
 #include "app/modules/home/controllers/home_controller.h"
@@ -45,6 +46,14 @@ constexpr int kVariants = 8;
 double threadCpuMs() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The processor time all threads of the process have used: what the first screen costs, which
+// on an idle machine of two processors takes about half as long on the wall clock.
+double processCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
@@ -202,10 +211,16 @@ void OpenAndScrollTwoHundredDrafts(benchmark::State& state) {
 
     BusyMeter busy;
     const Clock::time_point opened = Clock::now();
+    const double openedCpu = processCpuMs();
+    const double openedMainCpu = threadCpuMs();
     state::find<crayonia::HomeController>()->tabController->select(3);
     crayonia::DraftImageView* view = nullptr;
     testing_support::runUntil([&] { return (view = draftView(app)) && screenShown(*view); });
     const double firstScreenMs = msSince(opened);
+    const double firstScreenCpuMs = processCpuMs() - openedCpu;
+    const double firstScreenMainCpuMs = threadCpuMs() - openedMainCpu;
+    const auto& pictures = *state::find<crayonia::DraftImageController>()->pictures;
+    const double firstScreenPictures = double(pictures.memory().count() + pictures.running());
     const double openHeldMs = busy.longestMs();
     const double openWorkMs = busy.longestCpuMs();
 
@@ -235,6 +250,9 @@ void OpenAndScrollTwoHundredDrafts(benchmark::State& state) {
     std::sort(stepWork.begin(), stepWork.end());
     state.counters["png_bytes"] = double(pngBytes);
     state.counters["first_screen_ms"] = firstScreenMs;
+    state.counters["first_screen_all_threads_work_ms"] = firstScreenCpuMs;
+    state.counters["first_screen_main_thread_work_ms"] = firstScreenMainCpuMs;
+    state.counters["first_screen_pictures_read"] = firstScreenPictures;
     state.counters["open_main_loop_held_most_ms"] = openHeldMs;
     state.counters["open_main_thread_work_most_ms"] = openWorkMs;
     state.counters["scroll_steps"] = double(steps.size());
