@@ -74,7 +74,6 @@ void DraftTileWidget::rename() {
   const std::string name =
       time.empty() ? state::tr("draft")
                    : withTime(state::tr(broken ? "draftTileBroken" : "draftTile"), time);
-  set_tooltip_text(name);
   if (auto accessible = get_accessible()) accessible->set_name(name);
 }
 
