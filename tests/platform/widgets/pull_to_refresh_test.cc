@@ -95,8 +95,10 @@ TEST_F(PullToRefreshTest, APullLetGoPastTheThresholdRefreshesOnceWithASpinnerUnt
     EXPECT_TRUE(spinning());
     EXPECT_EQ(offset(), 0) << "the list itself did not move";
 
+    // Events are handled as they are sent; nothing of a pull waits for later while one runs.
     p.perform(list);
-    testing_support::runUntil([] { return false; }, std::chrono::milliseconds(250));
+    testing_support::drainPending();
+    EXPECT_EQ(pull.pulled(), 0);
     EXPECT_EQ(refreshes, before + 1) << "no second refresh while one runs";
 
     gate->release();
@@ -122,7 +124,8 @@ TEST_F(PullToRefreshTest, WhatIsNotAPullAtTheTopDoesNotRefresh) {
     SCOPED_TRACE(p.name);
     list.get_vadjustment()->set_value(0);
     p.perform(list);
-    testing_support::runUntil([] { return false; }, std::chrono::milliseconds(250));
+    testing_support::drainPending();
+    EXPECT_EQ(pull.pulled(), 0) << "nothing is left pulled to be let go of later";
     EXPECT_EQ(refreshes, 0);
     EXPECT_FALSE(pull.indicator().get_visible());
   }
@@ -135,7 +138,8 @@ TEST_F(PullToRefreshTest, AwayFromTheTopTheListScrolls) {
   EXPECT_LT(offset(), 600);
   list.get_vadjustment()->set_value(600);
   testing_support::touchDrag(list, {{200, 20}, {200, 60}, {200, 140}, {200, 220}});
-  testing_support::runUntil([] { return false; }, std::chrono::milliseconds(250));
+  testing_support::drainPending();
+  EXPECT_EQ(pull.pulled(), 0);
   EXPECT_EQ(refreshes, 0);
   EXPECT_FALSE(pull.indicator().get_visible());
 }
