@@ -2,9 +2,11 @@
 
 #include "page_query.h"
 #include "request_path.h"
+#include "request_target.h"
 
 #include <charconv>
 #include <optional>
+#include <variant>
 
 namespace crayonia::catalogue {
 namespace {
@@ -30,8 +32,7 @@ ApiAnswer notFound() {
   return failure(404, "not found");
 }
 
-std::optional<std::string_view> lookup(const std::map<std::string, std::string>& query,
-                                       const char* key) {
+std::optional<std::string_view> lookup(const Query& query, const char* key) {
   const auto it = query.find(key);
   if (it == query.end()) return std::nullopt;
   return std::string_view(it->second);
@@ -65,16 +66,18 @@ ordered_json pageOf(const std::vector<const Item*>& items, const PageSlice& slic
 CatalogueApi::CatalogueApi(const CatalogueModel& model, Settings settings)
     : model_(model), settings_(std::move(settings)) {}
 
-ApiAnswer CatalogueApi::answer(std::string_view method, std::string_view rawPath,
-                               const Query& query) const {
+ApiAnswer CatalogueApi::answer(std::string_view method, std::string_view target) const {
   if (method != "GET" && method != "HEAD") {
     ApiAnswer refused = failure(405, "only GET is answered here");
     refused.headers.emplace_back("Allow", "GET, HEAD");
     return refused;
   }
-  const std::optional<std::vector<std::string>> segments = decodePathSegments(rawPath);
-  if (!segments || segments->empty()) return notFound();
-  const std::vector<std::string>& path = *segments;
+  const std::variant<RequestTarget, TargetError> parsed = parseRequestTarget(target);
+  if (const auto* error = std::get_if<TargetError>(&parsed)) {
+    return failure(error->status, error->message);
+  }
+  const auto& [path, query] = std::get<RequestTarget>(parsed);
+  if (path.empty()) return notFound();
   const std::string& first = path.front();
 
   if (first == "api") return endpoint(path, Language::kEnglish, query);

@@ -4,9 +4,9 @@
 
 #include "catalogue_model.h"
 #include "record_json.h"
+#include "request_target.h"
 
 #include <cstdint>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,13 +35,11 @@ class CatalogueApi {
 
   CatalogueApi(const CatalogueModel& model, Settings settings);
 
-  // `rawPath` as it came on the wire (still percent-encoded); `query` decoded.
-  ApiAnswer answer(std::string_view method, std::string_view rawPath,
-                   const std::map<std::string, std::string>& query) const;
+  // `target` is the request target as it came on the wire: "/path?query", still
+  // percent-encoded.
+  ApiAnswer answer(std::string_view method, std::string_view target) const;
 
  private:
-  using Query = std::map<std::string, std::string>;
-
   ApiAnswer endpoint(std::span<const std::string> route, Language language,
                      const Query& query) const;
   ApiAnswer pictureFeed(const std::vector<const Picture*>& pictures, std::int64_t page,

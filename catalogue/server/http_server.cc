@@ -1,81 +1,102 @@
 #include "http_server.h"
 
-#include <stdexcept>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 
 namespace crayonia::catalogue {
 namespace {
 
-GInetAddress* resolve(const std::string& host) {
-  if (GInetAddress* literal = g_inet_address_new_from_string(host.c_str())) return literal;
-  GResolver* resolver = g_resolver_get_default();
-  GError* error = nullptr;
-  GList* found = g_resolver_lookup_by_name(resolver, host.c_str(), nullptr, &error);
-  g_object_unref(resolver);
-  if (!found) {
-    std::string reason = error->message;
-    g_error_free(error);
-    throw std::runtime_error("cannot resolve " + host + ": " + reason);
-  }
-  auto* address = G_INET_ADDRESS(g_object_ref(found->data));
-  g_resolver_free_addresses(found);
-  return address;
+// Descriptors kept free of connections: the loop's own, and files being mapped for answers.
+constexpr rlim_t kReservedDescriptors = 32;
+
+std::size_t affordable(std::size_t wanted) {
+  struct rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
+  const rlim_t room = limit.rlim_cur > kReservedDescriptors * 2
+                          ? limit.rlim_cur - kReservedDescriptors
+                          : limit.rlim_cur / 2;
+  return std::max<std::size_t>(1, std::min<std::size_t>(wanted, room));
 }
 
 }  // namespace
 
-HttpServer::HttpServer()
-    // Raw paths: libsoup would otherwise decode the path itself and turn "%2e%2e" into a 400
-    // before we see it; the catalogue decodes and checks every segment on its own.
-    : server_(SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "raw-paths", TRUE, "server-header",
-                                       "crayonia-catalogue", nullptr))) {}
-
-void HttpServer::serve(const CatalogueApi& api) {
-  api_ = &api;
-  soup_server_add_handler(server_, nullptr, &HttpServer::handle, this, nullptr);
+HttpServer::HttpServer(ConnectionLimits limits)
+    : maxConnections_(affordable(limits.maxConnections)),
+      table_(limits.timeout,
+             [this] {
+               if (listener_) listener_->resume();
+             }),
+      // Raw paths: libsoup would otherwise decode the path itself and turn "%2e%2e" into a 400
+      // before we see it; the catalogue decodes and checks every segment on its own.
+      server_(SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "raw-paths", TRUE, "server-header",
+                                       "crayonia-catalogue", nullptr))) {
+  g_signal_connect(server_.get(), "request-started", G_CALLBACK(&HttpServer::started), this);
+  g_signal_connect(server_.get(), "request-read", G_CALLBACK(&HttpServer::read), this);
 }
 
 HttpServer::~HttpServer() {
-  soup_server_disconnect(server_);
-  g_object_unref(server_);
+  listener_.reset();
+  g_signal_handlers_disconnect_by_data(server_.get(), this);
+  soup_server_disconnect(server_.get());
 }
 
 void HttpServer::listen(const std::string& host, int port) {
-  GInetAddress* address = resolve(host);
-  GSocketAddress* socketAddress = g_inet_socket_address_new(address, static_cast<guint16>(port));
-  g_object_unref(address);
-  GError* error = nullptr;
-  const gboolean listening =
-      soup_server_listen(server_, socketAddress, static_cast<SoupServerListenOptions>(0), &error);
-  g_object_unref(socketAddress);
-  if (!listening) {
-    std::string reason = error->message;
-    g_error_free(error);
-    throw std::runtime_error("cannot listen on " + host + " port " + std::to_string(port) + ": " +
-                             reason);
-  }
+  listener_ = std::make_unique<ConnectionListener>(host, port);
 }
 
 int HttpServer::port() const {
-  GSList* uris = soup_server_get_uris(server_);
-  const int port = uris ? g_uri_get_port(static_cast<GUri*>(uris->data)) : 0;
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  return port;
+  return listener_ ? listener_->port() : 0;
 }
 
-void HttpServer::handle(SoupServer*, SoupServerMessage* message, const char* path,
-                        GHashTable* query, gpointer self) {
-  std::map<std::string, std::string> decoded;
-  if (query) {
-    GHashTableIter iter;
-    gpointer key = nullptr;
-    gpointer value = nullptr;
-    g_hash_table_iter_init(&iter, query);
-    while (g_hash_table_iter_next(&iter, &key, &value)) {
-      decoded.emplace(static_cast<const char*>(key), static_cast<const char*>(value));
-    }
+void HttpServer::serve(const CatalogueApi& api) {
+  api_ = &api;
+  soup_server_add_handler(server_.get(), nullptr, &HttpServer::handle, this, nullptr);
+  listener_->start([this](GSocketConnection* connection) { take(connection); },
+                   [this] { return table_.size() < maxConnections_; });
+}
+
+void HttpServer::take(GSocketConnection* connection) {
+  const GObjectPtr<GSocketAddress> local(
+      g_socket_connection_get_local_address(connection, nullptr));
+  const GObjectPtr<GSocketAddress> remote(
+      g_socket_connection_get_remote_address(connection, nullptr));
+  // Without them the client has already gone; dropping the connection closes it.
+  if (!local || !remote) return;
+  // libsoup writes an answer's head and body apart, and then closes: corked, they and the close
+  // leave together in one segment, which halves the packets a small answer costs.
+  g_socket_set_option(g_socket_connection_get_socket(connection), IPPROTO_TCP, TCP_CORK, TRUE,
+                      nullptr);
+  table_.add(connection, remote.get());
+  // Handed over this way, libsoup closes every connection after its answer, so none is left
+  // idle for a client to abandon.
+  soup_server_accept_iostream(server_.get(), G_IO_STREAM(connection), local.get(), remote.get(),
+                              nullptr);
+}
+
+void HttpServer::started(SoupServer*, SoupServerMessage* message, gpointer) {
+  // Says what happens anyway, so that clients do not send a second request on the connection.
+  soup_message_headers_replace(soup_server_message_get_response_headers(message), "Connection",
+                               "close");
+}
+
+void HttpServer::read(SoupServer*, SoupServerMessage* message, gpointer self) {
+  static_cast<HttpServer*>(self)->table_.requestRead(
+      soup_server_message_get_remote_address(message));
+}
+
+void HttpServer::handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
+                        gpointer self) {
+  // libsoup's decoded query stops at an encoded NUL; the catalogue decodes the raw one itself.
+  std::string target = path ? path : "/";
+  if (const char* query = g_uri_get_query(soup_server_message_get_uri(message))) {
+    target += '?';
+    target += query;
   }
-  const ApiAnswer answer = static_cast<HttpServer*>(self)->api_->answer(
-      soup_server_message_get_method(message), path ? path : "/", decoded);
+  const ApiAnswer answer =
+      static_cast<HttpServer*>(self)->api_->answer(soup_server_message_get_method(message), target);
 
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   for (const auto& [name, value] : answer.headers) {

@@ -1,4 +1,5 @@
 // crayonia-catalogue-server --catalogue DIR [--host H] [--port P] [--page-size N] [--root URL]
+//                           [--timeout SECONDS] [--max-connections N]
 // Answers the app's catalogue requests from a directory the builder wrote, until SIGINT or
 // SIGTERM.
 #include "catalogue_api.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<GMainLoop, LoopDeleter> loop(g_main_loop_new(nullptr, FALSE));
   const guint interrupt = g_unix_signal_add(SIGINT, quit, loop.get());
   const guint terminate = g_unix_signal_add(SIGTERM, quit, loop.get());
-  HttpServer server;
+  HttpServer server({options->timeout, options->maxConnections});
   try {
     server.listen(options->host, options->port);
   } catch (const std::runtime_error& error) {

@@ -1,6 +1,8 @@
 // The server's command line.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +15,8 @@ struct ServerOptions {
   int port = 8765;
   std::int64_t pageSize = 24;
   std::string root;  // "http://<host>:<port>/" unless given
+  std::chrono::milliseconds timeout{std::chrono::seconds(30)};
+  std::size_t maxConnections = 1000;
 };
 
 // Nothing, after a message on standard error, when the command line is wrong; exits for --help.

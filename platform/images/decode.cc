@@ -1,9 +1,11 @@
 #include "images/decode.h"
 
 #include "images/picture_error.h"
+#include "images/picture_header.h"
 #include "images/plain_png.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace images {
@@ -13,24 +15,19 @@ namespace {
 // never build the full-size picture.
 void sizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data) {
   const auto& request = *static_cast<const PictureSize*>(data);
-  const Size size = decodeSizeFor(request, {.width = width, .height = height});
+  Size size = decodedSize(request, {.width = width, .height = height});
+  const double pixels = double(size.width) * size.height;
+  if (pixels > double(kMostPixels)) {
+    const double shrink = std::sqrt(double(kMostPixels) / pixels);
+    size = decodedSize(PictureSize::within(int(size.width * shrink), int(size.height * shrink)),
+                       {.width = width, .height = height});
+  }
   if (size.width != width || size.height != height) {
     gdk_pixbuf_loader_set_size(loader, size.width, size.height);
   }
 }
 
 }  // namespace
-
-Size decodeSizeFor(const PictureSize& request, Size natural) {
-  Size size = decodedSize(request, natural);
-  const double pixels = double(size.width) * size.height;
-  if (pixels > double(kMostPixels)) {
-    const double shrink = std::sqrt(double(kMostPixels) / pixels);
-    size = decodedSize(PictureSize::within(int(size.width * shrink), int(size.height * shrink)),
-                       natural);
-  }
-  return size;
-}
 
 PixbufHandle decodePicture(std::string_view bytes, const PictureSize& request,
                            std::string_view address) {
@@ -42,14 +39,32 @@ PixbufHandle decodePicture(std::string_view bytes, const PictureSize& request,
     }
     return PictureError(PictureError::Reason::NotAPicture, text);
   };
-  if (bytes.empty()) throw failure(nullptr);
-  if (PixbufHandle plain = decodePlainPng(bytes, request)) return plain;
+  // Told before any decoding: decoders build the whole picture before anything can shrink
+  // it, and take whatever they get for one.
+  PictureHeader header;
+  try {
+    header = readPictureHeader(bytes);
+  } catch (const std::invalid_argument& refused) {
+    throw PictureError(PictureError::Reason::NotAPicture,
+                       std::string(address) + " is not a picture: " + refused.what());
+  }
+  if (std::uint64_t(header.width) * header.height > std::uint64_t(kMostPixels)) {
+    throw PictureError(PictureError::Reason::NotAPicture,
+                       std::string(address) +
+                           " is too large a picture: " + std::to_string(header.width) + "x" +
+                           std::to_string(header.height) + " pixels");
+  }
+  if (header.format == PictureFormat::Png) {
+    if (PixbufHandle plain = decodePlainPng(bytes, request)) return plain;
+  }
 
-  std::unique_ptr<GdkPixbufLoader, decltype(&g_object_unref)> loader(gdk_pixbuf_loader_new(),
-                                                                     &g_object_unref);
+  GError* error = nullptr;
+  std::unique_ptr<GdkPixbufLoader, decltype(&g_object_unref)> loader(
+      gdk_pixbuf_loader_new_with_type(header.format == PictureFormat::Png ? "png" : "jpeg", &error),
+      &g_object_unref);
+  if (!loader) throw failure(error);
   PictureSize wanted = request;
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(sizePrepared), &wanted);
-  GError* error = nullptr;
   const bool written = gdk_pixbuf_loader_write(
       loader.get(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
   // Closed in every case: a loader must end its stream before it goes.

@@ -16,15 +16,13 @@ struct PixbufUnref {
 };
 using PixbufHandle = std::unique_ptr<GdkPixbuf, PixbufUnref>;
 
-// Pictures with more pixels than this are decoded smaller: a hostile or mistaken answer must
-// not take gigabytes.
+// Pictures with more pixels than this are refused: a hostile or mistaken answer must not take
+// gigabytes.
 inline constexpr long kMostPixels = 8192L * 8192L;
 
-// The size a picture of `natural` size is decoded at for `request`, within kMostPixels.
-Size decodeSizeFor(const PictureSize& request, Size natural);
-
 // Decodes `bytes` at the size `request` gives the picture. Throws PictureError (NotAPicture)
-// naming `address` when the bytes are no picture GdkPixbuf can read.
+// naming `address` when the bytes are not a whole PNG or JPEG file, have more than
+// kMostPixels pixels, or do not decode.
 PixbufHandle decodePicture(std::string_view bytes, const PictureSize& request,
                            std::string_view address);
 

@@ -9,6 +9,7 @@
 #include "images/decode.h"
 #include "images/picture_error.h"
 #include "log/developer_log.h"
+#include "net/fetch.h"
 
 #include <glib.h>
 
@@ -326,13 +327,15 @@ async::Task<std::shared_ptr<const std::string>> PictureLoader::download(
   if (source->interests.empty()) co_return nullptr;
 
   const std::string& address = source->address;
-  std::unique_ptr<SoupMessage, decltype(&g_object_unref)> message(
-      soup_message_new("GET", address.c_str()), &g_object_unref);
-  if (!message) throw unsupported(address);
   async::HttpResult result;
   try {
-    result = co_await async::sendAndRead(self->session_, message.get());
-  } catch (const async::IoError& error) {
+    // A server that never answers frees its fetch slot after the time-out.
+    result = co_await net::fetch(
+        self->session_, address,
+        {.timeouts = self->options_.timeouts, .maxBytes = self->options_.largestPicture});
+  } catch (const std::invalid_argument&) {
+    throw unsupported(address);
+  } catch (const std::exception& error) {
     throw PictureError(PictureError::Reason::NoAnswer,
                        "Cannot fetch " + address + ": " + error.what());
   }

@@ -11,6 +11,7 @@
 #include "images/fetch_queue.h"
 #include "images/memory_cache.h"
 #include "images/picture_size.h"
+#include "net/request_deadline.h"
 
 #include <gdkmm/pixbuf.h>
 #include <libsoup/soup.h>
@@ -31,9 +32,14 @@ enum class Priority { Background = 0, Normal = 1, InView = 2 };
 struct LoaderOptions {
   std::string directory;  // of the disk cache
   std::uintmax_t diskBytes = std::uintmax_t(256) << 20;
-  // A few screens of tiles and one large picture to paint on.
-  std::size_t memoryBytes = std::size_t(48) << 20;
+  // Decoded pictures: the tiles of a screen and a screen's worth around them (about 16 MB at
+  // 1920 x 1080), and the picture being painted with its background.
+  std::size_t memoryBytes = std::size_t(24) << 20;
   std::size_t fetchesAtOnce = 4;
+  // As long as a catalogue request may take; a test may wait less.
+  net::Timeouts timeouts = {};
+  // A picture file larger than this is refused while it arrives.
+  std::size_t largestPicture = std::size_t(20) << 20;
 
   // The shared loader's: the pictures folder of the application's own folder in the XDG cache
   // directory, named by its application id.

@@ -206,7 +206,7 @@ PixbufHandle decodePlainPng(std::string_view bytes, const PictureSize& request) 
       (std::uint64_t(chunks->width) * unsigned(chunks->channels) + 1) * chunks->height;
   if (rowBytes > kMostRowBytes) return nullptr;
   const Size size =
-      decodeSizeFor(request, {.width = int(chunks->width), .height = int(chunks->height)});
+      decodedSize(request, {.width = int(chunks->width), .height = int(chunks->height)});
 
   std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
       libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);

@@ -2,6 +2,7 @@
 
 #include "async/io_error.h"
 #include "async/soup_request.h"
+#include "net/fetch.h"
 
 #include <algorithm>
 #include <memory>
@@ -60,29 +61,7 @@ HttpClient::~HttpClient() {
 
 async::Task<Response> HttpClient::get(std::string address, Query query) {
   const std::string full = withQuery(address, query);
-  std::unique_ptr<SoupMessage, decltype(&g_object_unref)> message(
-      soup_message_new("GET", full.c_str()), &g_object_unref);
-  if (!message) throw std::invalid_argument("Not a web address: " + full);
-  std::unique_ptr<GCancellable, decltype(&g_object_unref)> cancellable(g_cancellable_new(),
-                                                                       &g_object_unref);
-  RequestDeadline deadline(message.get(), cancellable.get(), timeouts_);
-  async::HttpResult result;
-  try {
-    result = co_await async::sendAndRead(session_, message.get(), cancellable.get());
-  } catch (const async::IoError&) {
-    switch (deadline.expired()) {
-      case RequestDeadline::Expired::Connect:
-        throw async::IoError(
-            G_IO_ERROR, G_IO_ERROR_TIMED_OUT,
-            "No connection for GET " + full + " within " + spanText(timeouts_.connect));
-      case RequestDeadline::Expired::Whole:
-        throw async::IoError(
-            G_IO_ERROR, G_IO_ERROR_TIMED_OUT,
-            "No whole answer to GET " + full + " within " + spanText(timeouts_.whole));
-      case RequestDeadline::Expired::No:
-        throw;
-    }
-  }
+  async::HttpResult result = co_await fetch(session_, full, {.timeouts = timeouts_});
 
   if (result.status < 200 || result.status > 299) {
     throw HttpStatusError(result.status, result.reason, "GET", full);
@@ -93,41 +72,6 @@ async::Task<Response> HttpClient::get(std::string address, Query query) {
   response.text = std::move(result.body);
   if (!response.text.empty()) response.data = parseJsonBody(response.text, "GET " + full);
   co_return response;
-}
-
-// The parser keeps its own stack and sees each depth as it goes, so a deep body is refused
-// before a tree of it is built.
-nlohmann::json parseJsonBody(const std::string& text, const std::string& request) {
-  bool tooDeep = false;
-  nlohmann::json data = nlohmann::json::parse(
-      text,
-      [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > kMaxJsonDepth) tooDeep = true;
-        return !tooDeep;
-      },
-      false);
-  if (tooDeep) {
-    throw BodyError("The answer to " + request + " is nested deeper than " +
-                    std::to_string(kMaxJsonDepth) + " levels");
-  }
-  if (data.is_discarded()) throw BodyError("The answer to " + request + " is not JSON");
-  return data;
-}
-
-std::string bodyExcerpt(const std::string& body, std::size_t limit) {
-  std::string excerpt;
-  std::size_t end = std::min(limit, body.size());
-  // Back to the start of a character: continuation bytes are 10xxxxxx.
-  while (end > 0 && end < body.size() && (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80) {
-    --end;
-  }
-  excerpt.reserve(end + 3);
-  for (std::size_t i = 0; i < end; ++i) {
-    const char c = body[i];
-    excerpt.push_back(c == '\n' || c == '\r' ? ' ' : c);
-  }
-  if (end < body.size()) excerpt += "\u2026";
-  return excerpt;
 }
 
 }  // namespace net

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "async/task.h"
+#include "net/json_body.h"
 #include "net/request_deadline.h"
 
 #include <libsoup/soup.h>
@@ -33,24 +34,6 @@ class HttpStatusError : public std::runtime_error {
  private:
   unsigned status_;
 };
-
-// A body that is not JSON, or JSON nested deeper than kMaxJsonDepth.
-class BodyError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Deeper nesting than any answer of ours needs; deeper trees would take the stack of whoever
-// walks them.
-inline constexpr int kMaxJsonDepth = 512;
-
-// The JSON of an answer's body; throws BodyError when it is not JSON or is nested deeper than
-// kMaxJsonDepth. `request` names the request in the error ("GET https://...").
-nlohmann::json parseJsonBody(const std::string& text, const std::string& request);
-
-// The start of a body for a log line: at most `limit` bytes (never cutting a character in
-// two), on one line.
-std::string bodyExcerpt(const std::string& body, std::size_t limit = 1024);
 
 // True when `failure` means that the server could not be reached: the connection was refused
 // or lost, no route or no such host, or no connection or answer in time.

@@ -16,8 +16,11 @@ void collect(const std::vector<CanvasItem>& items, std::vector<const CanvasItem*
 void scale(CanvasItem& item, double factor) {
   std::visit(
       [factor](auto& shape) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(shape)>, ItemGroup>) {
+        using Shape = std::decay_t<decltype(shape)>;
+        if constexpr (std::is_same_v<Shape, ItemGroup>) {
           for (CanvasItem& inner : shape.items) scale(inner, factor);
+        } else if constexpr (std::is_same_v<Shape, ColourFill>) {
+          shape.scale *= factor;
         } else {
           for (CanvasPoint& point : shape.points) point = {point.x * factor, point.y * factor};
           shape.width *= factor;
@@ -106,7 +109,7 @@ void CanvasModel::redo() {
 }
 
 void CanvasModel::press(CanvasPoint point, double widthScale) {
-  if (settings_.mode == DrawingMode::None) return;
+  if (settings_.mode == DrawingMode::None || settings_.mode == DrawingMode::Fill) return;
   const double width = settings_.strokeWidth * widthScale;
   Step step;
   if (settings_.mode == DrawingMode::Draw) {
@@ -133,11 +136,23 @@ void CanvasModel::move(CanvasPoint point) {
 void CanvasModel::appendPoint(CanvasPoint point) {
   std::visit(
       [&point](auto& shape) {
-        if constexpr (!std::is_same_v<std::decay_t<decltype(shape)>, ItemGroup>) {
+        using Shape = std::decay_t<decltype(shape)>;
+        if constexpr (std::is_same_v<Shape, ColourStroke> || std::is_same_v<Shape, EraseStroke>) {
           shape.points.push_back(point);
         }
       },
       items_.back().shape);
+}
+
+void CanvasModel::addFill(ColourFill fill) {
+  release();
+  Step step;
+  step.item = CanvasItem{std::move(fill)};
+  apply(step);
+  ++revision_;
+  undo_.push_back(std::move(step));
+  redo_.clear();
+  changed_.emit(CanvasChange::Filled);
 }
 
 void CanvasModel::release() {

@@ -2,10 +2,13 @@
 // and the undo and redo histories.
 #pragma once
 
+#include "widgets/fill_region.h"
+
 #include <gdkmm/pixbuf.h>
 #include <sigc++/signal.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -34,6 +37,18 @@ struct EraseStroke {
   bool operator==(const EraseStroke&) const = default;
 };
 
+// A shape of the picture filled with a colour: its pixels as runs, each `scale` units of the
+// drawing wide. The runs are shared, never changed.
+struct ColourFill {
+  std::shared_ptr<const RunMask> region;
+  std::uint32_t colour = 0;
+  double scale = 1;
+  bool operator==(const ColourFill& other) const {
+    return colour == other.colour && scale == other.scale &&
+           (region == other.region || (region && other.region && *region == *other.region));
+  }
+};
+
 struct CanvasItem;
 
 struct ItemGroup {
@@ -42,13 +57,14 @@ struct ItemGroup {
 };
 
 struct CanvasItem {
-  std::variant<ColourStroke, EraseStroke, ItemGroup> shape;
+  std::variant<ColourStroke, EraseStroke, ColourFill, ItemGroup> shape;
   bool operator==(const CanvasItem&) const = default;
 };
 
 inline bool ItemGroup::operator==(const ItemGroup&) const = default;
 
-enum class DrawingMode { None, Draw, Erase };
+// Fill: a press asks the view to fill the shape under it (see CanvasView).
+enum class DrawingMode { None, Draw, Erase, Fill };
 
 struct CanvasSettings {
   DrawingMode mode = DrawingMode::Draw;
@@ -66,6 +82,7 @@ enum class CanvasChange {
   StrokeExtended,  // the last stroke got a point
   StrokeEnded,
   History,  // undo or redo: the items are other than before
+  Filled,   // a fill is the last item
 };
 
 class CanvasModel {
@@ -112,6 +129,8 @@ class CanvasModel {
   void move(CanvasPoint point);
   void release();
   bool stroking() const { return stroking_; }
+  // Adds `fill` as the last item, one new step. Ends a stroke in progress first.
+  void addFill(ColourFill fill);
 
   sigc::signal<void(CanvasChange)>& signalChanged() { return changed_; }
 

@@ -1,5 +1,9 @@
 #include "widgets/canvas_paint.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 namespace widgets {
 namespace {
 
@@ -14,7 +18,35 @@ double alphaOf(std::uint32_t argb) {
   return ((argb >> 24) & 0xFF) / 255.0;
 }
 
+// The region as an alpha mask the size of its bounds, made for this painting alone: a mask
+// of every fill kept at once would take megabytes each.
+void paintFill(const Cairo::RefPtr<Cairo::Context>& cr, const ColourFill& fill) {
+  if (!fill.region || fill.region->area() == 0) return;
+  const RunMask& region = *fill.region;
+  int left = std::numeric_limits<int>::max();
+  int right = 0;
+  region.forEachRun([&](int, int begin, int end) {
+    left = std::min(left, begin);
+    right = std::max(right, end);
+  });
+  auto mask = Cairo::ImageSurface::create(Cairo::FORMAT_A8, right - left, region.rows());
+  unsigned char* data = mask->get_data();
+  const int stride = mask->get_stride();
+  region.forEachRun([&](int y, int begin, int end) {
+    std::memset(data + std::size_t(y - region.top()) * stride + (begin - left), 0xFF,
+                std::size_t(end - begin));
+  });
+  mask->mark_dirty();
+  cr->save();
+  cr->set_operator(Cairo::OPERATOR_OVER);
+  setColour(cr, fill.colour);
+  cr->scale(fill.scale, fill.scale);
+  cr->mask(mask, left, region.top());
+  cr->restore();
+}
+
 void paintStroke(const Cairo::RefPtr<Cairo::Context>& cr, const CanvasItem& item) {
+  if (const auto* fill = std::get_if<ColourFill>(&item.shape)) return paintFill(cr, *fill);
   const std::vector<CanvasPoint>* points = nullptr;
   double width = 0;
   if (const auto* stroke = std::get_if<ColourStroke>(&item.shape)) {

@@ -1,6 +1,10 @@
 #include "canvas_view.h"
 
+#include "async/spawn.h"
+#include "async/worker.h"
+
 #include "widgets/canvas_paint.h"
+#include "widgets/show_now.h"
 
 #include <gdk/gdk.h>
 #include <gdkmm/general.h>
@@ -55,6 +59,7 @@ CanvasView::CanvasView(CanvasModel& model) : model_(model) {
 }
 
 CanvasView::~CanvasView() {
+  alive_.reset();
   repaint_.disconnect();
 }
 
@@ -64,8 +69,14 @@ void CanvasView::on_realize() {
   get_window()->set_event_compression(false);
 }
 
+void CanvasView::on_unrealize() {
+  input_.reset();
+  Gtk::DrawingArea::on_unrealize();
+}
+
 void CanvasView::setPicture(Glib::RefPtr<Gdk::Pixbuf> picture) {
   picture_ = std::move(picture);
+  guide_.reset();
   pictureSource_.clear();
   if (picture_) {
     pictureSource_ = Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(
@@ -265,8 +276,12 @@ void CanvasView::invalidateAround(CanvasPoint from, CanvasPoint to, double width
   const double bottom = std::max(from.y, to.y) + margin;
   const int x = static_cast<int>(std::floor(left * now.scale + now.dx));
   const int y = static_cast<int>(std::floor(top * now.scale + now.dy));
-  queue_draw_area(x, y, static_cast<int>(std::ceil(right * now.scale + now.dx)) - x,
-                  static_cast<int>(std::ceil(bottom * now.scale + now.dy)) - y);
+  const Gdk::Rectangle area(x, y, static_cast<int>(std::ceil(right * now.scale + now.dx)) - x,
+                            static_cast<int>(std::ceil(bottom * now.scale + now.dy)) - y);
+  // A stroke follows the pointer at once, not at the next frame.
+  if (!model_.stroking() || !showNow(*this, area)) {
+    queue_draw_area(area.get_x(), area.get_y(), area.get_width(), area.get_height());
+  }
 }
 
 void CanvasView::onModelChanged(CanvasChange change) {
@@ -305,6 +320,12 @@ void CanvasView::onModelChanged(CanvasChange change) {
       advanceBase();
       break;
     }
+    case CanvasChange::Filled:
+      paintStroke(layerContext(committed_), model_.itemsView().back());
+      ++committedStrokes_;
+      advanceBase();
+      queue_draw();
+      break;
     case CanvasChange::History:
       if (painted_ == placement()) {
         repaintStrokes();
@@ -351,7 +372,11 @@ bool CanvasView::on_button_press_event(GdkEventButton* event) {
   if (event->button != GDK_BUTTON_PRIMARY || event->type != GDK_BUTTON_PRESS) return false;
   if (model_.mode() == DrawingMode::None) {
     panFrom_ = {event->x, event->y};
+  } else if (model_.mode() == DrawingMode::Fill) {
+    async::spawn(fill(alive_, this, toCanvas(event->x, event->y)));
   } else {
+    // Each pointer position of the stroke is handled as soon as it arrives.
+    if (!input_) input_.emplace(*this);
     // The width is set in logical pixels of the unzoomed view.
     model_.press(toCanvas(event->x, event->y), 1.0 / fit());
   }
@@ -376,6 +401,7 @@ bool CanvasView::on_button_release_event(GdkEventButton* event) {
   if (event->button != GDK_BUTTON_PRIMARY) return false;
   panFrom_.reset();
   model_.release();
+  input_.reset();
   return true;
 }
 
@@ -400,6 +426,31 @@ bool CanvasView::on_scroll_event(GdkEventScroll* event) {
   clampPan();
   placementChanged();
   return true;
+}
+
+// The drawing's coordinates are the pixels of the picture shown, else of the background: the
+// line art the shapes are found in.
+async::Task<void> CanvasView::fill(std::weak_ptr<char> alive, CanvasView* self, CanvasPoint point) {
+  auto lineArt = [self] { return self->picture_ ? self->picture_ : self->model_.background(); };
+  const Glib::RefPtr<Gdk::Pixbuf> picture = lineArt();
+  if (!picture) co_return;
+  const std::uint32_t colour = self->model_.colour();
+  std::shared_ptr<const FillGuide> guide = self->picture_ ? self->guide_ : nullptr;
+  if (!guide) {
+    guide = co_await async::onWorker([picture] {
+      return std::make_shared<const FillGuide>(lineCoverage(picture), picture->get_width(),
+                                               picture->get_height());
+    });
+    if (alive.expired()) co_return;
+    if (self->picture_ == picture) self->guide_ = guide;
+  }
+  const int x = static_cast<int>(std::floor(point.x));
+  const int y = static_cast<int>(std::floor(point.y));
+  std::optional<RunMask> region =
+      co_await async::onWorker([guide, x, y] { return guide->regionAt(x, y); });
+  // Nothing when the view went, or another picture came meanwhile.
+  if (alive.expired() || !region || lineArt() != picture) co_return;
+  self->model_.addFill({std::make_shared<const RunMask>(std::move(*region)), colour, 1.0});
 }
 
 DrawingSnapshot CanvasView::snapshot() const {

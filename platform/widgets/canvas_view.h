@@ -7,18 +7,23 @@
 //
 // What is on screen is kept painted in layers of the view's size at the current zoom and pan:
 // a pointer movement repaints only the part of the view its new segment touches, however many
-// strokes there are, and a zoomed view is as sharp as an unzoomed one. After a zoom or a pan
+// strokes there are, and shows it at once rather than at the next frame; a zoomed view is as
+// sharp as an unzoomed one. After a zoom or a pan
 // the old layers are shown moved until they are painted again, once the view is idle. Undo
 // and redo paint from the model again, starting from a snapshot of all but the latest strokes.
 #pragma once
 
+#include "async/task.h"
 #include "widgets/canvas_model.h"
 #include "widgets/drawing_capture.h"
+#include "widgets/fill_region.h"
+#include "widgets/immediate_input.h"
 
 #include <cairomm/surface.h>
 #include <gtkmm/drawingarea.h>
 #include <gtkmm/gesturezoom.h>
 
+#include <memory>
 #include <optional>
 
 namespace widgets {
@@ -56,6 +61,7 @@ class CanvasView : public Gtk::DrawingArea {
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
   void on_realize() override;
+  void on_unrealize() override;
   bool on_button_press_event(GdkEventButton* event) override;
   bool on_motion_notify_event(GdkEventMotion* event) override;
   bool on_button_release_event(GdkEventButton* event) override;
@@ -85,6 +91,9 @@ class CanvasView : public Gtk::DrawingArea {
   void paintSegment(CanvasPoint from, CanvasPoint to);
   void invalidateAround(CanvasPoint from, CanvasPoint to, double width);
   void clampPan();
+  // Fills the shape of the picture under `point` with the model's colour: the region is found
+  // on a worker, from a guide made once per picture.
+  static async::Task<void> fill(std::weak_ptr<char> alive, CanvasView* self, CanvasPoint point);
 
   CanvasModel& model_;
   Glib::RefPtr<Gdk::Pixbuf> picture_;
@@ -111,7 +120,10 @@ class CanvasView : public Gtk::DrawingArea {
   double zoom_ = 1.0;
   double panX_ = 0;
   double panY_ = 0;
-  std::optional<std::pair<double, double>> panFrom_;  // the last point of a pan drag
+  std::optional<std::pair<double, double>> panFrom_;        // the last point of a pan drag
+  std::shared_ptr<const FillGuide> guide_;                  // for picture_ (or the background)
+  std::shared_ptr<char> alive_ = std::make_shared<char>();  // gone with the view
+  std::optional<ImmediateInput> input_;                     // while a stroke is drawn
   Glib::RefPtr<Gtk::GestureZoom> pinch_;
   double pinchStartZoom_ = 1.0;
 };

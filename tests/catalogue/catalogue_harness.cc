@@ -96,6 +96,30 @@ std::string Reply::contentType() const {
   return it == headers.end() ? "" : it->second;
 }
 
+Reply parseReply(const std::string& raw, const std::string& target) {
+  Reply reply;
+  const std::size_t headEnd = raw.find("\r\n\r\n");
+  if (raw.compare(0, 9, "HTTP/1.1 ") != 0 || headEnd == std::string::npos) {
+    throw std::runtime_error("not an HTTP answer to " + target + ": " + raw.substr(0, 80));
+  }
+  reply.status = static_cast<unsigned>(std::stoul(raw.substr(9, 3)));
+  std::size_t line = raw.find("\r\n") + 2;
+  while (line < headEnd) {
+    const std::size_t end = raw.find("\r\n", line);
+    const std::string header = raw.substr(line, end - line);
+    const std::size_t colon = header.find(':');
+    if (colon != std::string::npos) {
+      const std::size_t value = header.find_first_not_of(' ', colon + 1);
+      reply.headers[lower(header.substr(0, colon))] =
+          value == std::string::npos ? "" : header.substr(value);
+    }
+    line = end + 2;
+  }
+  reply.body = raw.substr(headEnd + 4);
+  if (lower(reply.headers["transfer-encoding"]) == "chunked") reply.body = unchunk(reply.body);
+  return reply;
+}
+
 Reply request(int port, const std::string& target, const std::string& method) {
   GError* error = nullptr;
   GSocketConnection* connection = connectTo(port, &error);
@@ -124,27 +148,7 @@ Reply request(int port, const std::string& target, const std::string& method) {
     throw std::runtime_error("no answer to " + target + ": " + reason);
   }
 
-  Reply reply;
-  const std::size_t headEnd = raw.find("\r\n\r\n");
-  if (raw.compare(0, 9, "HTTP/1.1 ") != 0 || headEnd == std::string::npos) {
-    throw std::runtime_error("not an HTTP answer to " + target + ": " + raw.substr(0, 80));
-  }
-  reply.status = static_cast<unsigned>(std::stoul(raw.substr(9, 3)));
-  std::size_t line = raw.find("\r\n") + 2;
-  while (line < headEnd) {
-    const std::size_t end = raw.find("\r\n", line);
-    const std::string header = raw.substr(line, end - line);
-    const std::size_t colon = header.find(':');
-    if (colon != std::string::npos) {
-      const std::size_t value = header.find_first_not_of(' ', colon + 1);
-      reply.headers[lower(header.substr(0, colon))] =
-          value == std::string::npos ? "" : header.substr(value);
-    }
-    line = end + 2;
-  }
-  reply.body = raw.substr(headEnd + 4);
-  if (lower(reply.headers["transfer-encoding"]) == "chunked") reply.body = unchunk(reply.body);
-  return reply;
+  return parseReply(raw, target);
 }
 
 bool waitUntilListening(int port, testing_support::Process& process) {

@@ -31,6 +31,10 @@ struct Reply {
   std::string contentType() const;
 };
 
+// An answer as it came on the wire; throws when it is no HTTP answer. `target` names the request
+// in messages.
+Reply parseReply(const std::string& raw, const std::string& target);
+
 // Sends "<method> <target> HTTP/1.1" to 127.0.0.1:`port` and reads the whole answer, within a
 // deadline. Throws when there is no answer.
 Reply request(int port, const std::string& target, const std::string& method = "GET");

@@ -1,10 +1,12 @@
 // The catalogue's rules on their own: page numbers and slices, search forms, request paths,
-// names from clip art files, quotas, ids and dates, and what makes an index unusable.
+// request targets with their queries, names from clip art files, quotas, ids and dates, and what
+// makes an index unusable.
 #include "catalogue_index.h"
 #include "clip_art_names.h"
 #include "page_query.h"
 #include "quotas.h"
 #include "request_path.h"
+#include "request_target.h"
 #include "search_text.h"
 #include "stable_ids.h"
 #include "vietnamese_names.h"
@@ -106,6 +108,55 @@ TEST(CatalogueRules, RequestPaths) {
       {"/previews/%zz", std::nullopt},
   };
   for (const auto& [raw, segments] : cases) EXPECT_EQ(decodePathSegments(raw), segments) << raw;
+}
+
+TEST(CatalogueRules, RequestTargets) {
+  using Segments = std::vector<std::string>;
+  struct Case {
+    std::string target;
+    Segments segments;
+    Query query;
+    unsigned refused = 0;  // the status of a refusal
+  };
+  const Case cases[] = {
+      {"/api/v1/coloring_images", {"api", "v1", "coloring_images"}, {}},
+      {"/api/v1/coloring_images?", {"api", "v1", "coloring_images"}, {}},
+      {"/x?page=2&q=red+sq%C3%BAare",
+       {"x"},
+       {{"page", "2"},
+        {"q",
+         "red sq\xc3\xba"
+         "are"}}},
+      {"/x?q=a%2Bb%26c%3Dd", {"x"}, {{"q", "a+b&c=d"}}},
+      {"/x?q=", {"x"}, {{"q", ""}}},
+      {"/x?q&page=3&&=v", {"x"}, {{"page", "3"}, {"", "v"}}},
+      {"/x?page=1&page=2", {"x"}, {{"page", "2"}}},
+      {"/x?q=a=b", {"x"}, {{"q", "a=b"}}},
+      {"/x/%2e%2e?q=cat", {}, {}, 404},
+      {"x?q=cat", {}, {}, 404},
+      {"?q=cat", {}, {}, 404},
+      {"/x?q=%00cat", {}, {}, 400},
+      {"/x?q=cat%00", {}, {}, 400},
+      {"/x?q%00=cat", {}, {}, 400},
+      {std::string("/x?q=c\0at", 10), {}, {}, 400},
+      {"/x?q=%zz", {}, {}, 400},
+      {"/x?q=%4", {}, {}, 400},
+      {"/x?q=%", {}, {}, 400},
+      {"/x?%=1", {}, {}, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::variant<RequestTarget, TargetError> parsed = parseRequestTarget(c.target);
+    if (c.refused) {
+      ASSERT_TRUE(std::holds_alternative<TargetError>(parsed));
+      EXPECT_EQ(std::get<TargetError>(parsed).status, c.refused);
+      EXPECT_FALSE(std::get<TargetError>(parsed).message.empty());
+    } else {
+      ASSERT_TRUE(std::holds_alternative<RequestTarget>(parsed));
+      EXPECT_EQ(std::get<RequestTarget>(parsed).segments, c.segments);
+      EXPECT_EQ(std::get<RequestTarget>(parsed).query, c.query);
+    }
+  }
 }
 
 TEST(CatalogueRules, NamesFromClipArtFiles) {

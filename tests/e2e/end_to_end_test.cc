@@ -9,6 +9,11 @@
 #include <gdkmm/window.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <csignal>
 
 #include <cstdlib>
@@ -65,6 +70,19 @@ bool isBrush(const Colour& c) {
   return std::abs(c.r - 0x02) < 24 && std::abs(c.g - 0x84) < 24 && std::abs(c.b - 0xC7) < 24;
 }
 
+// A port on 127.0.0.1 that nothing listens on now.
+int freePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
 void xdotool(std::vector<std::string> words) {
   words.insert(words.begin(), "xdotool");
   commandOutput(words);
@@ -84,16 +102,19 @@ class EndToEndTest : public ::testing::Test {
 };
 
 TEST_F(EndToEndTest, ATileOpensThePaintScreenAndADragPaintsBeneathTheLines) {
-  // The bundle is built to use the catalogue on port 8765 of this machine.
-  Process server({CATALOGUE_SERVER, "--catalogue", catalogue_, "--port", "8765"});
+  // The bundle is pointed at this catalogue through the environment, on a port of its own.
+  const std::string port = std::to_string(freePort());
+  Process server({CATALOGUE_SERVER, "--catalogue", catalogue_, "--port", port});
   ASSERT_FALSE(server.waitForExit(std::chrono::milliseconds(500)))
       << "the catalogue server stopped: " << server.errorOutput();
   const std::string home = testing_support::makeTemporaryDirectory("e2e-home");
-  Process app({std::string(BUNDLE_DIR) + "/crayonia"}, {{"HOME", home},
-                                                        {"XDG_DATA_HOME", home + "/data"},
-                                                        {"XDG_CACHE_HOME", home + "/cache"},
-                                                        {"XDG_CONFIG_HOME", home + "/config"},
-                                                        {"LANG", "en_US.UTF-8"}});
+  Process app({std::string(BUNDLE_DIR) + "/crayonia"},
+              {{"HOME", home},
+               {"XDG_DATA_HOME", home + "/data"},
+               {"XDG_CACHE_HOME", home + "/cache"},
+               {"XDG_CONFIG_HOME", home + "/config"},
+               {"LANG", "en_US.UTF-8"},
+               {"CRAYONIA_SERVER_ROOT", "http://127.0.0.1:" + port + "/"}});
 
   // The Newest tab fills with tiles: its first tile (320 x 400 under the title bar and the
   // tabs) shows a coloured preview.

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -78,6 +79,24 @@ TEST(Runner, TwoStartsGiveTwoWindowsOfTheRightSizeEvenFromACopiedBundle) {
   }
   EXPECT_EQ(first.errorOutput().find("could not start"), std::string::npos);
   EXPECT_EQ(second.errorOutput().find("could not start"), std::string::npos);
+}
+
+// A GL driver costs the start tens of MB and ms, and nothing draws with it.
+TEST(Runner, TheAppRunsWithoutLoadingAGraphicsDriver) {
+  const std::string home = testing_support::makeTemporaryDirectory("runner-home");
+  Process app({std::string(BUNDLE_DIR) + "/crayonia"}, {{"HOME", home},
+                                                        {"XDG_DATA_HOME", home + "/data"},
+                                                        {"XDG_CACHE_HOME", home + "/cache"},
+                                                        {"XDG_CONFIG_HOME", home + "/config"}});
+  ASSERT_TRUE(runUntil([] { return windowsNamedCrayonia().size() == 1; }, std::chrono::seconds(20)))
+      << app.errorOutput();
+  std::ifstream maps("/proc/" + std::to_string(app.pid()) + "/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)),
+                           std::istreambuf_iterator<char>());
+  ASSERT_NE(mapped.find("libgtk-3"), std::string::npos) << "the maps of the running app";
+  for (const char* driver : {"libGL", "libEGL", "_dri.so", "libLLVM"}) {
+    EXPECT_EQ(mapped.find(driver), std::string::npos) << driver << " is loaded";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "main_loop.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace testing_support {
 
@@ -49,8 +50,19 @@ bool Process::waitForExit(std::chrono::milliseconds deadline) {
   return runUntil([this] { return exited_; }, deadline);
 }
 
+int Process::pid() const {
+  const gchar* id = g_subprocess_get_identifier(process_);
+  return id ? std::stoi(id) : -1;
+}
+
 int Process::exitStatus() const {
   return g_subprocess_get_exit_status(process_);
+}
+
+int Process::id() const {
+  const gchar* identifier = g_subprocess_get_identifier(process_);
+  if (!identifier) throw std::runtime_error("the process has exited");
+  return std::stoi(identifier);
 }
 
 void Process::kill() {

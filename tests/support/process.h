@@ -22,7 +22,11 @@ class Process {
   // Runs the main loop until the process has exited; false when the deadline passed.
   bool waitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(20));
   bool exited() const { return exited_; }
+  // The process id while it runs.
+  int pid() const;
   int exitStatus() const;
+  // The process id while it runs.
+  int id() const;
   const std::string& errorOutput() const { return errorOutput_; }
   void kill();
   // Sends `number` (SIGTERM, SIGINT...) for the process to handle as it will.

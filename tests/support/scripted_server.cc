@@ -105,7 +105,17 @@ void ScriptedServer::handle(SoupServer*, SoupServerMessage* message, const char*
 
   const Response response = self->answer(request);
   soup_server_message_set_status(message, response.status, nullptr);
-  if (!response.body.empty() || response.status != 204) {
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+  if (!response.location.empty()) {
+    soup_message_headers_replace(headers, "Location", response.location.c_str());
+  }
+  if (response.chunked) {
+    soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+    soup_message_headers_set_content_type(headers, response.contentType.c_str(), nullptr);
+    SoupMessageBody* body = soup_server_message_get_response_body(message);
+    soup_message_body_append(body, SOUP_MEMORY_COPY, response.body.data(), response.body.size());
+    soup_message_body_complete(body);
+  } else if (!response.body.empty() || response.status != 204) {
     soup_server_message_set_response(message, response.contentType.c_str(), SOUP_MEMORY_COPY,
                                      response.body.data(), response.body.size());
   }

@@ -24,10 +24,12 @@ class ScriptedServer {
 
   struct Response {
     unsigned status = 200;
-    std::string body;
+    std::string body = {};
     std::string contentType = "application/json";
     std::chrono::milliseconds delay{0};  // the answer is held back this long
     bool held = false;                   // the answer waits for releaseHeld()
+    std::string location = {};           // a Location header, when not empty
+    bool chunked = false;                // sent without telling its length first
   };
 
   using Script = std::function<Response(const Request&)>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace crayonia {
@@ -7,11 +8,15 @@ namespace crayonia {
 // Addresses compiled into the app.
 class AppConfig {
  public:
-  // The catalogue server's root address, ending in a slash.
+  // The catalogue server's root address, ending in a slash: the built-in one, or the one the
+  // CRAYONIA_SERVER_ROOT environment variable names when acceptedRoot takes it.
   static const std::string& serverRoot();
+  // `candidate` when it may be a catalogue root: https, or plain http on a loopback host,
+  // without user, query or fragment, ending in a slash.
+  static std::optional<std::string> acceptedRoot(const std::string& candidate);
   // The privacy page: the server root followed by the privacy path.
   static std::string privacyPolicyUrl();
-  // The paint screen's background picture.
+  // The paint screen's background picture; one on the built-in server follows the root.
   static const std::string& backgroundUrl();
   static const char* serviceName();
   static const char* version();

@@ -29,14 +29,22 @@ void SharedPreference::whenOpen(std::function<void()> action) {
 }
 
 std::string SharedPreference::getString() {
-  if (!state().store) return {};
-  return state().store->getString(kLanguageCode).value_or("");
+  return get(kLanguageCode);
 }
 
 async::Task<bool> SharedPreference::setString(std::string value) {
+  return set(kLanguageCode, std::move(value));
+}
+
+std::string SharedPreference::get(const std::string& key) {
+  if (!state().store) return {};
+  return state().store->getString(key).value_or("");
+}
+
+async::Task<bool> SharedPreference::set(std::string key, std::string value) {
   auto opened = state().store;
   if (!opened) co_return false;
-  co_return co_await opened->setString(kLanguageCode, std::move(value));
+  co_return co_await opened->setString(std::move(key), std::move(value));
 }
 
 void SharedPreference::reset() {

@@ -10,10 +10,13 @@
 
 namespace crayonia {
 
-// The user's chosen language, kept under `language_code` in the preference store.
+// The user's chosen language, kept under `language_code` in the preference store, and the
+// few other choices the app remembers.
 class SharedPreference {
  public:
   static constexpr const char* kLanguageCode = "language_code";
+  // The last colours used, newest first, as "#RRGGBB" texts joined by commas.
+  static constexpr const char* kRecentColours = "crayonia_recent_colours";
 
   // Opens the store (or keeps the one already open). Nothing waits for it at start-up.
   static async::Task<void> init();
@@ -24,6 +27,9 @@ class SharedPreference {
   // Stores `value`; completes with false at once, storing nothing, while the store is not
   // open.
   static async::Task<bool> setString(std::string value);
+  // The same for any other key.
+  static std::string get(const std::string& key);
+  static async::Task<bool> set(std::string key, std::string value);
 
   // Forgets the opened store, as a new start of the application would.
   static void reset();

@@ -6,6 +6,7 @@
 #include "temp_home.h"
 
 #include <cairomm/context.h>
+#include <gdkmm/pixbufloader.h>
 
 namespace picture_testing {
 namespace {
@@ -27,6 +28,41 @@ std::string pngBytes(int width, int height, unsigned left, unsigned right) {
   cr->rectangle(width / 2, 0, width - width / 2, height);
   cr->fill();
   return testing_support::pngOf(surface);
+}
+
+std::string reencoded(const std::string& png, const char* format) {
+  auto loader = Gdk::PixbufLoader::create("png");
+  loader->write(reinterpret_cast<const guint8*>(png.data()), png.size());
+  loader->close();
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  loader->get_pixbuf()->save_to_buffer(buffer, size, format);
+  std::string bytes(buffer, size);
+  g_free(buffer);
+  return bytes;
+}
+
+std::string pngClaiming(std::uint32_t width, std::uint32_t height) {
+  auto chunk = [](std::string type, std::string data) {
+    const auto length = std::uint32_t(data.size());
+    std::string bytes{char(length >> 24), char(length >> 16), char(length >> 8), char(length)};
+    return bytes + type + data + std::string(4, '\0');  // the check sum is not looked at first
+  };
+  const std::string header{char(width >> 24),
+                           char(width >> 16),
+                           char(width >> 8),
+                           char(width),
+                           char(height >> 24),
+                           char(height >> 16),
+                           char(height >> 8),
+                           char(height),
+                           8,
+                           0,
+                           0,
+                           0,
+                           0};
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+         chunk("IDAT", std::string("\x78\xda\xed\xc1\x01\x0d", 6)) + chunk("IEND", "");
 }
 
 unsigned pixelAt(const Glib::RefPtr<Gdk::Pixbuf>& picture, int x, int y) {

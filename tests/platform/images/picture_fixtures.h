@@ -7,6 +7,7 @@
 
 #include <gdkmm/pixbuf.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,13 @@ namespace picture_testing {
 
 // PNG bytes of a picture whose left half is `left` and right half `right` (0xRRGGBB).
 std::string pngBytes(int width, int height, unsigned left = 0xff0000, unsigned right = 0x0000ff);
+
+// The picture of `png` written as `format` ("jpeg", "bmp", "ico", "tiff").
+std::string reencoded(const std::string& png, const char* format);
+
+// A PNG file that claims `width` x `height` pixels, with a few bytes of image data: what
+// decompression bombs look like before they are decoded.
+std::string pngClaiming(std::uint32_t width, std::uint32_t height);
 
 // 0xAARRGGBB of a pixel, unpremultiplied for pixbufs, as stored for cairo surfaces (where a
 // transparent pixel is 0).

@@ -186,6 +186,18 @@ TEST(PictureLoader, FailuresAreReportedNotKeptAndTriedAgain) {
        "not a picture"},
       {"cut", png(good.substr(0, good.size() / 2)), PictureError::Reason::NotAPicture,
        "not a picture"},
+      {"unfinished", png(good.substr(0, good.size() - 12)), PictureError::Reason::NotAPicture,
+       "cut short"},
+      {"bitmap", png(picture_testing::reencoded(good, "bmp")), PictureError::Reason::NotAPicture,
+       "neither a PNG nor a JPEG"},
+      {"bomb", png(picture_testing::pngClaiming(30000, 30000)), PictureError::Reason::NotAPicture,
+       "too large a picture"},
+      {"huge", png(std::string((20 << 20) + 1, 'x')), PictureError::Reason::NoAnswer,
+       "larger than"},
+      {"elsewhere",
+       {.status = 302, .body = "", .contentType = "text/plain", .location = "http://169.254.1.1/x"},
+       PictureError::Reason::NoAnswer,
+       "not followed"},
   };
   auto loader = makeLoader();
   for (const Case& c : cases) {
@@ -268,6 +280,22 @@ TEST(PictureLoader, FetchesOnlyAFewAtOnce) {
   for (const auto& loaded : loads) EXPECT_TRUE(loaded->picture) << loaded->failure;
   EXPECT_EQ(server.requests().size(), 10u);
   EXPECT_EQ(server.mostInProgress(), 4u);
+}
+
+TEST(PictureLoader, AServerThatNeverAnswersGivesBackItsFetchSlotAfterTheTimeOut) {
+  ScriptedServer server;
+  server.respond("/stuck.png", {.status = 200, .body = pngBytes(8, 8), .held = true});
+  server.respond("/good.png", png(pngBytes(8, 8)));
+  auto loader =
+      PictureLoader::create({.directory = testing_support::makeTemporaryDirectory("pictures"),
+                             .fetchesAtOnce = 1,
+                             .timeouts = {.connect = 5s, .whole = 300ms}});
+  auto stuck = startLoad(loader, server.root() + "stuck.png", PictureSize::natural());
+  auto good = startLoad(loader, server.root() + "good.png", PictureSize::natural());
+  ASSERT_TRUE(runUntil([&] { return stuck->done && good->done; }));
+  EXPECT_EQ(stuck->reason, PictureError::Reason::NoAnswer);
+  EXPECT_NE(stuck->failure.find("within 300 ms"), std::string::npos) << stuck->failure;
+  ASSERT_TRUE(good->picture) << good->failure;
 }
 
 TEST(PictureLoader, IdenticalRequestsShareOneFetch) {

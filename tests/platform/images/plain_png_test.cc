@@ -232,10 +232,10 @@ TEST(PlainPng, LeavesOtherKindsAndDamagedFilesToGdkPixbuf) {
       {"a chunk that must be understood", pngFile({1, 1, 8, 2, 0}, rgbRow, 1, chunk("QQQQ", "")),
        false},
       {"no PNG file", "GIF89a not really", false},
-      {"cut short", good.substr(0, good.size() - 20), true},
+      {"cut short", good.substr(0, good.size() - 20), false},
       {"an unknown filter", pngFile({1, 1, 8, 2, 0}, unknownFilter), false},
       {"fewer rows than the header tells", pngFile({1, 2, 8, 2, 0}, rgbRow), true},
-      {"larger than is read in memory", pngFile({60000, 60000, 8, 6, 0}, rgbRow), {}},
+      {"larger than is read in memory", pngFile({60000, 60000, 8, 6, 0}, rgbRow), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -262,3 +262,54 @@ TEST_F(CanvasViewTest, ACaptureFromThePaintedStrokesMatchesOneFromTheItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press and release at (x, y) with the fill tool, then the fill it makes.
+void fillAt(CanvasView& view, CanvasModel& model, int x, int y) {
+  const std::size_t before = model.items().size();
+  drag(view, {{double(x), double(y)}});
+  ASSERT_TRUE(runUntil([&] { return model.items().size() == before + 1; }));
+}
+
+TEST_F(CanvasViewTest, AFillColoursTheShapeUnderTheLinesAsOneUndoableItem) {
+  model.setMode(DrawingMode::Fill);
+  fillAt(view, model, 100, 40);
+  EXPECT_TRUE(model.changed());
+  EXPECT_TRUE(std::holds_alternative<widgets::ColourFill>(model.items().back().shape));
+  Snapshot filled(view);
+  EXPECT_EQ(filled.at(100, 10), kRed);
+  EXPECT_EQ(filled.at(5, 94), kRed) << "up to the line: no seam";
+  EXPECT_EQ(filled.at(100, 100), kBlack) << "the line stays on top";
+  EXPECT_EQ(filled.at(100, 150), kClear) << "the other side of the line";
+
+  model.undo();
+  EXPECT_EQ(Snapshot(view).at(100, 10), kClear);
+  model.redo();
+  EXPECT_EQ(Snapshot(view).at(100, 10), kRed);
+
+  model.setMode(DrawingMode::Erase);
+  model.setStrokeWidth(20);
+  drag(view, {{100, 10}, {100, 30}});
+  Snapshot erased(view);
+  EXPECT_EQ(erased.at(100, 20), kClear);
+  EXPECT_EQ(erased.at(50, 20), kRed);
+}
+
+TEST_F(CanvasViewTest, AFillOnALineDoesNothingAndAFillStaysOnThePictureWhenResized) {
+  model.setMode(DrawingMode::Fill);
+  drag(view, {{100, 100}});
+  fillAt(view, model, 100, 150);
+  ASSERT_EQ(model.items().size(), 1u) << "the tap on the line made nothing";
+  for (int size : {100, 300, 200}) {
+    SCOPED_TRACE(size);
+    view.set_size_request(size, size);
+    ASSERT_TRUE(runUntil([&] { return view.get_allocated_width() == size; }));
+    const double fit = std::min(1.0, size / 200.0);
+    Snapshot shot(view);
+    EXPECT_EQ(shot.at(int(100 * fit), int(150 * fit)), kRed);
+    EXPECT_EQ(shot.at(int(100 * fit), int(50 * fit)), kClear);
+  }
+}
+
+}  // namespace

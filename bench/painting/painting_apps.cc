@@ -1,0 +1,185 @@
+#include "painting_apps.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+
+std::map<std::string, std::string> homeEnvironment(const std::filesystem::path& home,
+                                                   const std::string& display) {
+  std::filesystem::create_directories(home / "run");
+  std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
+  return {{"HOME", home},
+          {"XDG_DATA_HOME", home / "data"},
+          {"XDG_CACHE_HOME", home / "cache"},
+          {"XDG_CONFIG_HOME", home / "config"},
+          {"XDG_RUNTIME_DIR", home / "run"},
+          {"DISPLAY", display},
+          {"LANG", "C.UTF-8"},
+          {"NO_AT_BRIDGE", "1"}};
+}
+
+// What every program gets: its display, a home and a session bus of its own.
+class Session {
+ public:
+  Session(const std::string& prefix, const std::string& displayName)
+      : home_(prefix), display_(displayName, kScreenWidth, kScreenHeight) {
+    environment_ = homeEnvironment(home_.path(), display_.name());
+    bus_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+        environment_, true);
+    environment_["DBUS_SESSION_BUS_ADDRESS"] = bus_->readLine(10s);
+  }
+  const XDisplay& display() const { return display_; }
+  const std::map<std::string, std::string>& environment() const { return environment_; }
+  const std::filesystem::path& home() const { return home_.path(); }
+
+ private:
+  TemporaryDirectory home_;
+  XDisplay display_;
+  std::map<std::string, std::string> environment_;
+  std::unique_ptr<ChildProcess> bus_;
+};
+
+class Crayonia : public PaintingApp {
+ public:
+  Crayonia(const CrayoniaPaths& paths, const std::string& displayName)
+      : session_("crayonia-bench", displayName) {
+    const std::filesystem::path catalogue = session_.home() / "catalogue";
+    ChildProcess builder({paths.catalogueBuilder, "--source", paths.pictures, "--out",
+                          catalogue.string(), "--min-per-book", "2"});
+    for (auto end = std::chrono::steady_clock::now() + 120s; builder.running();) {
+      if (std::chrono::steady_clock::now() > end) throw std::runtime_error("builder hangs");
+      std::this_thread::sleep_for(50ms);
+    }
+    server_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{paths.catalogueServer, "--catalogue", catalogue.string(), "--port",
+                                 "0"},
+        session_.environment(), true);
+    const std::string ready = server_->readLine(20s);  // "... at http://127.0.0.1:PORT/"
+    const std::string root = ready.substr(ready.rfind(' ') + 1);
+    auto environment = session_.environment();
+    environment["CRAYONIA_SERVER_ROOT"] = root;
+    app_ = std::make_unique<ChildProcess>(std::vector<std::string>{paths.bundle + "/crayonia"},
+                                          environment);
+    const XDisplay& x = session_.display();
+    const std::optional<Window> window = x.windowOf(app_->pid(), 30s);
+    if (!window) throw std::runtime_error("Crayonia shows no window");
+    window_ = *window;
+    // The first tile of Newest shows its coloured preview; a click opens the paint screen.
+    if (!x.waitForPixels(
+            window_, [](const WindowPixels& p) { return p.colours({40, 140, 240, 300}) > 12; },
+            30s)) {
+      throw std::runtime_error("Newest shows no picture");
+    }
+    x.click(window_, 160, 320);
+    const Colour body{0xEE, 0xEE, 0xEE};
+    if (!x.waitForPixels(
+            window_,
+            [&](const WindowPixels& p) {
+              return p.at(8, p.height() / 2) == body && p.colours(drawingArea(p)) > 1;
+            },
+            30s)) {
+      throw std::runtime_error("the paint screen does not show the picture");
+    }
+    const WindowPixels shown = x.pixels(window_);
+    const Rect drawing = drawingArea(shown);
+    // Clear of the edges, and of the stroke-width panel over the bottom of the canvas.
+    area_ = {drawing.x + drawing.width / 10, drawing.y + drawing.height / 10,
+             drawing.width * 8 / 10, drawing.height * 6 / 10};
+  }
+  const char* name() const override { return "crayonia"; }
+  pid_t pid() const override { return app_->pid(); }
+  Window window() const override { return window_; }
+  Rect strokeArea() const override { return area_; }
+  const XDisplay& display() const override { return session_.display(); }
+
+ private:
+  // The drawing area: what is not the grey body, across the middle of the window and down
+  // the body's extent at its left edge.
+  static Rect drawingArea(const WindowPixels& p) {
+    const Colour body{0xEE, 0xEE, 0xEE};
+    const int middle = p.height() / 2;
+    int top = middle;
+    while (top > 0 && p.at(8, top - 1) == body) --top;
+    int bottom = middle;
+    while (bottom + 1 < p.height() && p.at(8, bottom + 1) == body) ++bottom;
+    int left = 8;
+    while (left < p.width() - 1 && p.at(left, middle) == body) ++left;
+    int right = p.width() - 8;
+    while (right > left && p.at(right, middle) == body) --right;
+    return {left, top, right - left, bottom - top};
+  }
+
+  Session session_;
+  std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<ChildProcess> app_;
+  Window window_ = 0;
+  Rect area_;
+};
+
+class KolourPaint : public PaintingApp {
+ public:
+  explicit KolourPaint(const std::string& displayName)
+      : session_("kolourpaint-bench", displayName) {
+    app_ = std::make_unique<ChildProcess>(std::vector<std::string>{"kolourpaint"},
+                                          session_.environment());
+    const XDisplay& x = session_.display();
+    const std::optional<Window> window = x.windowOf(app_->pid(), 30s);
+    if (!window) throw std::runtime_error("KolourPaint shows no window");
+    window_ = *window;
+    Rect canvas;
+    if (!x.waitForPixels(
+            window_,
+            [&](const WindowPixels& p) {
+              canvas = p.largestWhiteBlock();
+              return canvas.width > 150 && canvas.height > 150;
+            },
+            30s)) {
+      throw std::runtime_error("KolourPaint shows no blank picture");
+    }
+    area_ = {canvas.x + 4, canvas.y + 4, canvas.width - 8, canvas.height - 8};
+  }
+  const char* name() const override { return "kolourpaint"; }
+  pid_t pid() const override { return app_->pid(); }
+  Window window() const override { return window_; }
+  Rect strokeArea() const override { return area_; }
+  const XDisplay& display() const override { return session_.display(); }
+
+ private:
+  Session session_;
+  std::unique_ptr<ChildProcess> app_;
+  Window window_ = 0;
+  Rect area_;
+};
+
+}  // namespace
+
+TemporaryDirectory::TemporaryDirectory(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make " + pattern);
+  path_ = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::unique_ptr<PaintingApp> startCrayonia(const CrayoniaPaths& paths, const std::string& display) {
+  return std::make_unique<Crayonia>(paths, display);
+}
+
+std::unique_ptr<PaintingApp> startKolourPaint(const std::string& display) {
+  if (!onPath("kolourpaint")) return nullptr;
+  return std::make_unique<KolourPaint>(display);
+}
+
+}  // namespace bench

@@ -1,0 +1,119 @@
+#include "palette_strip.h"
+
+#include "palette_colours.h"
+#include "state/translated.h"
+#include "state/widget_style.h"
+#include "theme/colour.h"
+
+#include <algorithm>
+
+namespace crayonia {
+namespace {
+
+const PaletteColour* paletteColour(std::uint32_t argb) {
+  auto found = std::find_if(kPalette.begin(), kPalette.end(),
+                            [argb](const PaletteColour& colour) { return colour.argb == argb; });
+  return found == kPalette.end() ? nullptr : &*found;
+}
+
+std::string css(std::uint32_t argb) {
+  return theme::toCss(colourOf(argb));
+}
+
+void setUpGrid(Gtk::FlowBox& grid, int columns) {
+  grid.set_selection_mode(Gtk::SELECTION_NONE);
+  grid.set_min_children_per_line(columns);
+  grid.set_max_children_per_line(columns);
+  grid.set_column_spacing(6);
+  grid.set_row_spacing(6);
+  grid.set_homogeneous(true);
+  grid.set_valign(Gtk::ALIGN_START);
+}
+
+}  // namespace
+
+PaletteStrip::PaletteStrip(int columns) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8) {
+  set_name("palette");
+  get_style_context()->add_class("palette");
+  set_margin_start(8);
+  set_margin_end(8);
+  set_margin_top(8);
+  set_margin_bottom(8);
+  setUpGrid(grid_, columns);
+  setUpGrid(recentRow_, columns);
+  state::translateName(grid_, "palette", false);
+  state::translateName(recentRow_, "recentColours", false);
+  for (const PaletteColour& colour : kPalette) {
+    palette_.push_back(makeSwatch(colour.argb));
+    grid_.add(palette_.back()->button);
+  }
+  state::translate(recentLabel_, "recentColours");
+  recentLabel_.set_xalign(0);
+  recentLabel_.get_style_context()->add_class("dim-label");
+  pack_start(grid_, Gtk::PACK_SHRINK);
+  pack_start(recentLabel_, Gtk::PACK_SHRINK);
+  pack_start(recentRow_, Gtk::PACK_SHRINK);
+  show_all();
+  recentLabel_.hide();
+}
+
+std::unique_ptr<PaletteStrip::Swatch> PaletteStrip::makeSwatch(std::uint32_t argb) {
+  auto swatch = std::make_unique<Swatch>(Swatch{argb, {}});
+  Gtk::ToggleButton& button = swatch->button;
+  button.set_size_request(kSwatchSize, kSwatchSize);
+  button.set_halign(Gtk::ALIGN_CENTER);
+  button.set_valign(Gtk::ALIGN_CENTER);
+  button.get_style_context()->add_class("swatch");
+  // A dark ring inside a light one shows on every colour, light or dark.
+  state::setWidgetCss(button, "* { background-image: none; background-color: " + css(argb) +
+                                  "; border: 1px solid rgba(0,0,0,0.25); border-radius: 8px; "
+                                  "min-width: 40px; min-height: 40px; padding: 0; }"
+                                  " *:checked { box-shadow: inset 0 0 0 3px #ffffff, "
+                                  "0 0 0 3px #202124; }");
+  if (const PaletteColour* known = paletteColour(argb)) {
+    state::translateName(button, known->nameKey);
+  } else {
+    const std::string name = theme::toHex(colourOf(argb));
+    button.get_accessible()->set_name(name);
+    button.set_tooltip_text(name);
+  }
+  button.signal_toggled().connect([this, &button, argb] {
+    if (marking_) return;
+    // A click on the colour in use keeps it in use.
+    if (!button.get_active() && selected_ == argb) {
+      mark();
+      return;
+    }
+    selected_ = argb;
+    mark();
+    if (onPick) onPick(argb);
+  });
+  return swatch;
+}
+
+void PaletteStrip::setSelected(std::uint32_t argb) {
+  selected_ = argb;
+  mark();
+}
+
+void PaletteStrip::setRecent(const std::vector<std::uint32_t>& recent) {
+  for (auto& swatch : recent_) recentRow_.remove(*swatch->button.get_parent());
+  recent_.clear();
+  for (std::uint32_t argb : recent) {
+    recent_.push_back(makeSwatch(argb));
+    recentRow_.add(recent_.back()->button);
+  }
+  recentRow_.show_all();
+  recentLabel_.set_visible(!recent_.empty());
+  mark();
+}
+
+void PaletteStrip::mark() {
+  marking_ = true;
+  for (auto* swatches : {&palette_, &recent_}) {
+    for (auto& swatch : *swatches) swatch->button.set_active(swatch->argb == selected_);
+  }
+  marking_ = false;
+}
+
+}  // namespace crayonia

@@ -1,0 +1,108 @@
+#include "app/modules/widgets/palette_colours.h"
+#include "app/modules/widgets/palette_strip.h"
+#include "app_harness.h"
+#include "main_loop.h"
+#include "widgets.h"
+
+#include <gtkmm/window.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using crayonia::kPalette;
+using crayonia::PaletteStrip;
+using testing_support::runUntil;
+
+TEST(RecentColours, NewestFirstOnceAndAtMostSixAcrossAStoredText) {
+  std::vector<std::uint32_t> recent;
+  for (std::uint32_t colour : {0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000001u, 0xFF000004u,
+                               0xFF000005u, 0xFF000006u, 0xFF000007u}) {
+    recent = crayonia::withRecent(recent, colour);
+  }
+  const std::vector<std::uint32_t> expected{0xFF000007, 0xFF000006, 0xFF000005,
+                                            0xFF000004, 0xFF000001, 0xFF000003};
+  EXPECT_EQ(recent, expected);
+  const std::string text = crayonia::recentText(recent);
+  EXPECT_EQ(text, "#000007,#000006,#000005,#000004,#000001,#000003");
+  EXPECT_EQ(crayonia::recentFromText(text), expected);
+
+  struct Case {
+    std::string text;
+    std::vector<std::uint32_t> colours;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"#E0AC69", {0xFFE0AC69}},
+      {"#e0ac69,nonsense,#12345,#1234567,#FFFFFF", {0xFFE0AC69, 0xFFFFFFFF}},
+      {"#000000,#000000", {0xFF000000}},
+      {"#000001,#000002,#000003,#000004,#000005,#000006,#000007",
+       {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000005, 0xFF000006}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(crayonia::recentFromText(c.text), c.colours) << c.text;
+}
+
+class PaletteTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(app_.waitUntilReady());
+    window_.add(strip_);
+    strip_.show();
+    testing_support::showAndWait(window_);
+  }
+
+  testing_support::AppHarness app_;
+  Gtk::Window window_;
+  PaletteStrip strip_;
+};
+
+TEST_F(PaletteTest, TwentyFourLargeNamedSwatchesAndAClickPicksOneAndMarksIt) {
+  const auto& swatches = strip_.paletteSwatches();
+  ASSERT_EQ(swatches.size(), 24u);
+  std::set<std::string> names;
+  for (const auto& swatch : swatches) {
+    EXPECT_GE(swatch->button.get_allocated_width(), PaletteStrip::kSwatchSize);
+    EXPECT_GE(swatch->button.get_allocated_height(), PaletteStrip::kSwatchSize);
+    names.insert(swatch->button.get_accessible()->get_name());
+  }
+  EXPECT_EQ(names.size(), 24u) << "every swatch has a name of its own";
+  EXPECT_TRUE(names.count("Light skin"));
+
+  std::vector<std::uint32_t> picked;
+  strip_.onPick = [&](std::uint32_t colour) { picked.push_back(colour); };
+  Gtk::ToggleButton& brown = swatches[19]->button;
+  testing_support::click(brown, 20, 20);
+  ASSERT_TRUE(runUntil([&] { return !picked.empty(); }));
+  EXPECT_EQ(picked, std::vector<std::uint32_t>{kPalette[19].argb});
+  for (std::size_t i = 0; i < swatches.size(); ++i) {
+    EXPECT_EQ(swatches[i]->button.get_active(), i == 19) << i;
+  }
+  testing_support::click(brown, 20, 20);
+  testing_support::waitForFrame(brown);
+  EXPECT_TRUE(brown.get_active()) << "a second click keeps the colour in use";
+
+  strip_.setSelected(0xFF123456);
+  for (const auto& swatch : swatches) EXPECT_FALSE(swatch->button.get_active());
+}
+
+TEST_F(PaletteTest, TheRecentRowShowsTheColoursUsedLastWithTheirNames) {
+  EXPECT_TRUE(strip_.recentSwatches().empty());
+  strip_.setRecent({0xFF123456, kPalette[0].argb});
+  ASSERT_EQ(strip_.recentSwatches().size(), 2u);
+  EXPECT_EQ(strip_.recentSwatches()[0]->button.get_accessible()->get_name(), "#123456");
+  EXPECT_EQ(strip_.recentSwatches()[1]->button.get_accessible()->get_name(), "Black");
+  strip_.setSelected(kPalette[0].argb);
+  EXPECT_TRUE(strip_.recentSwatches()[1]->button.get_active());
+  EXPECT_TRUE(strip_.paletteSwatches()[0]->button.get_active());
+
+  std::uint32_t picked = 0;
+  strip_.onPick = [&](std::uint32_t colour) { picked = colour; };
+  testing_support::showAndWait(window_);
+  testing_support::click(strip_.recentSwatches()[0]->button, 10, 10);
+  ASSERT_TRUE(runUntil([&] { return picked != 0; }));
+  EXPECT_EQ(picked, 0xFF123456u);
+}
+
+}  // namespace
