@@ -457,16 +457,9 @@ TEST_F(DraftTabTest, ReloadsKeepTheGridOnScreenAndBringWhatChanged) {
     std::function<void(DraftImageView&)> start;
   };
   const Reload reloads[] = {
-      {"the window is focused again, and not when it lost the focus",
+      {"the window is focused again",
        [this](DraftImageView&) {
-         const std::vector<std::int64_t> before = listed();
          takeKeyboardFocus(app.window());
-         ASSERT_EQ(platform::EngineBinding::host().lifecycleState(),
-                   ui_engine::LifecycleState::Inactive);
-         // The store answers in order: a load the change started has landed before this.
-         finish(DraftImageProvider::db().getDraftSummaries());
-         testing_support::drainPending();
-         EXPECT_EQ(listed(), before) << "an inactive window reloads nothing";
          testing_support::giveKeyboardFocus(app.window());
        }},
       {"F5", [](DraftImageView& v) { testing_support::pressKey(v, GDK_KEY_F5); }},
@@ -481,6 +474,28 @@ TEST_F(DraftTabTest, ReloadsKeepTheGridOnScreenAndBringWhatChanged) {
   };
   save(1, kRed);
   DraftImageView& view = openTab();
+
+  // Losing the focus reloads nothing. Tests share the display, so the window may really be
+  // focused meanwhile; the check holds while it stays inactive.
+  auto& host = platform::EngineBinding::host();
+  auto flushStore = [] {
+    // The store answers in order: a load started before has landed after this.
+    finish(DraftImageProvider::db().getDraftSummaries());
+    testing_support::drainPending();
+  };
+  flushStore();
+  bool resumed = false;
+  sigc::connection resumes = host.signalLifecycle().connect([&](ui_engine::LifecycleState state) {
+    resumed |= state == ui_engine::LifecycleState::Resumed;
+  });
+  writeBehindTheAppsBack(10, ImageHelper::getImageText(solid(kGreen, 64, 36)));
+  takeKeyboardFocus(app.window());
+  ASSERT_EQ(host.lifecycleState(), ui_engine::LifecycleState::Inactive);
+  flushStore();
+  resumes.disconnect();
+  if (!resumed)
+    EXPECT_EQ(listed(), std::vector<std::int64_t>{1}) << "an inactive window reloads nothing";
+
   bool flashed = false;
   sigc::connection watch = view.grid().signal_unmap().connect([&] { flashed = true; });
   std::int64_t id = 10;
