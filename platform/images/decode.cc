@@ -2,6 +2,7 @@
 
 #include "images/picture_error.h"
 #include "images/picture_header.h"
+#include "images/plain_png.h"
 
 #include <cmath>
 #include <cstdint>
@@ -52,6 +53,9 @@ PixbufHandle decodePicture(std::string_view bytes, const PictureSize& request,
                        std::string(address) +
                            " is too large a picture: " + std::to_string(header.width) + "x" +
                            std::to_string(header.height) + " pixels");
+  }
+  if (header.format == PictureFormat::Png) {
+    if (PixbufHandle plain = decodePlainPng(bytes, request)) return plain;
   }
 
   GError* error = nullptr;

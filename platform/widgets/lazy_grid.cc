@@ -40,14 +40,20 @@ void LazyGrid::setFooter(Gtk::Widget& footer) {
   scheduleLayout();
 }
 
+// Every tile in use may now stand for another item. It is bound again where it is, so the tile
+// with the keyboard focus keeps it, on the item now at its place.
 void LazyGrid::setCount(std::size_t count) {
   count_ = count;
-  // Every tile in use may now stand for another item.
-  for (auto& [index, tile] : inUse_) {
-    tile->hide();
-    spare_.push_back(tile);
+  for (auto it = inUse_.begin(); it != inUse_.end();) {
+    if (it->first < count_) {
+      binder_(*it->second, it->first);
+      ++it;
+    } else {
+      it->second->hide();
+      spare_.push_back(it->second);
+      it = inUse_.erase(it);
+    }
   }
-  inUse_.clear();
   layoutTiles();
 }
 

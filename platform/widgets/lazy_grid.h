@@ -38,7 +38,7 @@ class LazyGrid : public Gtk::ScrolledWindow {
   LazyGrid(Options options, TileFactory factory, TileBinder binder);
   ~LazyGrid() override;
 
-  // The number of items; tiles in view are bound again.
+  // The number of items; tiles in view are bound again, each to the item now at its place.
   void setCount(std::size_t count);
   // Items appended at the end: only new tiles are bound, before the next frame.
   void append(std::size_t added);

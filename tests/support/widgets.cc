@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include <map>
+
 namespace testing_support {
 namespace {
 
@@ -64,16 +66,50 @@ guint32 nextClickTime() {
   return time += 1000;
 }
 
-void sendButton(GdkEventType type, GdkWindow* window, double x, double y, guint32 time) {
+void sendButton(GdkEventType type, GdkWindow* window, double x, double y, guint32 time,
+                unsigned button = 1) {
   GdkEvent* event = gdk_event_new(type);
   event->button.window = GDK_WINDOW(g_object_ref(window));
   event->button.x = x;
   event->button.y = y;
-  event->button.button = 1;
+  event->button.button = button;
   event->button.time = time;
-  event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+  event->button.state = type == GDK_BUTTON_RELEASE ? guint(GDK_BUTTON1_MASK) << (button - 1) : 0u;
   GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
   gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+// A device of `source` kind that the display does not have, such as a touchpad on the virtual
+// display; made once per kind.
+GdkDevice* deviceOf(GdkDisplay* display, GdkInputSource source) {
+  static std::map<GdkInputSource, GdkDevice*> made;
+  GdkDevice*& device = made[source];
+  if (!device) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GdkDeviceManager* manager = gdk_display_get_device_manager(display);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    device = GDK_DEVICE(
+        g_object_new(G_OBJECT_TYPE(gdk_seat_get_pointer(gdk_display_get_default_seat(display))),
+                     "name", "Test device", "type", GDK_DEVICE_TYPE_SLAVE, "input-source", source,
+                     "input-mode", GDK_MODE_SCREEN, "has-cursor", FALSE, "display", display,
+                     "device-manager", manager, "device-id", 4000 + int(source), nullptr));
+  }
+  return device;
+}
+
+void sendTouch(GdkEventType type, GdkWindow* window, double x, double y) {
+  GdkEvent* event = gdk_event_new(type);
+  event->touch.window = GDK_WINDOW(g_object_ref(window));
+  event->touch.x = x;
+  event->touch.y = y;
+  event->touch.time = nextClickTime();
+  event->touch.sequence = reinterpret_cast<GdkEventSequence*>(GINT_TO_POINTER(1));
+  event->touch.emulating_pointer = TRUE;
+  GdkDisplay* display = gdk_window_get_display(window);
+  gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
+  gdk_event_set_source_device(event, deviceOf(display, GDK_SOURCE_TOUCHSCREEN));
   gtk_main_do_event(event);
   gdk_event_free(event);
 }
@@ -124,15 +160,59 @@ void drag(Gtk::Widget& widget, const std::vector<std::pair<double, double>>& poi
   }
 }
 
-void click(Gtk::Widget& widget, double x, double y) {
+void click(Gtk::Widget& widget, double x, double y, unsigned button) {
   drainPending();  // lets the previous click's double-click timer run out
   const Target target = targetAt(widget, x, y);
   const guint32 time = nextClickTime();
-  sendButton(GDK_BUTTON_PRESS, target.window, target.x, target.y, time);
-  sendButton(GDK_BUTTON_RELEASE, target.window, target.x, target.y, time + 50);
+  sendButton(GDK_BUTTON_PRESS, target.window, target.x, target.y, time, button);
+  sendButton(GDK_BUTTON_RELEASE, target.window, target.x, target.y, time + 50, button);
 }
 
-void scroll(Gtk::Widget& widget, double dx, double dy, bool stop) {
+namespace {
+
+// Where the button held down was pressed: its release goes there, wherever the pointer is then,
+// as the pointer's implicit grab sends it.
+GdkWindow*& pressedWindow() {
+  static GdkWindow* window = nullptr;
+  return window;
+}
+
+}  // namespace
+
+void pressButton(Gtk::Widget& widget, double x, double y, unsigned button) {
+  drainPending();
+  const Target target = targetAt(widget, x, y);
+  if (pressedWindow()) g_object_unref(pressedWindow());
+  pressedWindow() = GDK_WINDOW(g_object_ref(target.window));
+  sendButton(GDK_BUTTON_PRESS, target.window, target.x, target.y, nextClickTime(), button);
+}
+
+void releaseButton(Gtk::Widget& widget, double x, double y, unsigned button) {
+  Target target = targetAt(widget, x, y);
+  if (GdkWindow* pressed = std::exchange(pressedWindow(), nullptr)) {
+    int originX = 0;
+    int originY = 0;
+    int pressedX = 0;
+    int pressedY = 0;
+    gdk_window_get_origin(target.window, &originX, &originY);
+    gdk_window_get_origin(pressed, &pressedX, &pressedY);
+    target = {pressed, target.x + originX - pressedX, target.y + originY - pressedY};
+    g_object_unref(pressed);
+  }
+  sendButton(GDK_BUTTON_RELEASE, target.window, target.x, target.y, nextClickTime(), button);
+}
+
+void touchDrag(Gtk::Widget& widget, const std::vector<std::pair<double, double>>& points) {
+  drainPending();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Target target = targetAt(widget, points[i].first, points[i].second);
+    GdkEventType type = i == 0 ? GDK_TOUCH_BEGIN : GDK_TOUCH_UPDATE;
+    sendTouch(type, target.window, target.x, target.y);
+    if (i + 1 == points.size()) sendTouch(GDK_TOUCH_END, target.window, target.x, target.y);
+  }
+}
+
+void scroll(Gtk::Widget& widget, double dx, double dy, bool stop, GdkInputSource source) {
   const Target target =
       targetAt(widget, widget.get_allocated_width() / 2, widget.get_allocated_height() / 2);
   GdkEvent* event = gdk_event_new(GDK_SCROLL);
@@ -144,8 +224,9 @@ void scroll(Gtk::Widget& widget, double dx, double dy, bool stop) {
   event->scroll.delta_y = dy;
   event->scroll.is_stop = stop;
   event->scroll.time = GDK_CURRENT_TIME;
-  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(target.window));
-  gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+  GdkDisplay* display = gdk_window_get_display(target.window);
+  gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
+  if (source != GDK_SOURCE_MOUSE) gdk_event_set_source_device(event, deviceOf(display, source));
   gtk_main_do_event(event);
   gdk_event_free(event);
 }

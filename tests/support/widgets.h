@@ -1,6 +1,7 @@
 // Finding and operating real widgets in tests.
 #pragma once
 
+#include <gdk/gdk.h>
 #include <gtkmm/widget.h>
 #include <gtkmm/window.h>
 
@@ -16,17 +17,26 @@ template <typename T>
 std::vector<T*> findAll(Gtk::Widget& root);
 std::vector<Gtk::Widget*> descendants(Gtk::Widget& root);
 
-// A press and release of the primary button at (x, y) in `widget`'s coordinates, delivered
-// through GTK's event handling as a real click would be.
-void click(Gtk::Widget& widget, double x, double y);
+// A press and release of `button` (the primary one unless told) at (x, y) in `widget`'s
+// coordinates, delivered through GTK's event handling as a real click would be.
+void click(Gtk::Widget& widget, double x, double y, unsigned button = 1);
+// The two halves of a click, for a button held down meanwhile. The release goes where the press
+// went, as it does while the button is held.
+void pressButton(Gtk::Widget& widget, double x, double y, unsigned button = 1);
+void releaseButton(Gtk::Widget& widget, double x, double y, unsigned button = 1);
 
 // A press of the primary button at the first point, motion through the others with the
 // button held, and a release at the last, in `widget`'s coordinates.
 void drag(Gtk::Widget& widget, const std::vector<std::pair<double, double>>& points);
 
-// A smooth scroll (touchpad) with the given deltas over the middle of `widget`; `stop` sends
-// the event that ends a touchpad gesture.
-void scroll(Gtk::Widget& widget, double dx, double dy, bool stop = false);
+// A smooth scroll with the given deltas over the middle of `widget`; `stop` sends the event
+// that ends a touchpad gesture. `source` is the kind of device it comes from.
+void scroll(Gtk::Widget& widget, double dx, double dy, bool stop = false,
+            GdkInputSource source = GDK_SOURCE_MOUSE);
+
+// A finger put down at the first point, moved through the others and lifted at the last, in
+// `widget`'s coordinates.
+void touchDrag(Gtk::Widget& widget, const std::vector<std::pair<double, double>>& points);
 
 // A key press and release delivered to the toplevel of `widget`.
 void pressKey(Gtk::Widget& widget, unsigned keyval, unsigned modifiers = 0);

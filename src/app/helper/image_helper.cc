@@ -1,6 +1,7 @@
 #include "image_helper.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -74,41 +75,59 @@ class Reader {
   const char* end_;
 };
 
+// Four characters from `at`, the first in the lowest byte.
+std::uint64_t fourAt(const char* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+  return word;
+}
+
+// Reads the element that starts at `at`, of which four characters can be read, in a text of
+// digits and commas only; returns how many characters it takes with its comma. A digit has
+// bit 4 set and a comma has not, so the comma is found without a branch on the characters,
+// which the noise in a picture would make unpredictable.
+unsigned readElement(const char* at, std::uint8_t*& out, unsigned& odd) {
+  const std::uint64_t word = fourAt(at);
+  // The bit past the fourth character stands for a comma that is not among them.
+  const auto digits =
+      static_cast<unsigned>(std::countr_zero((~word & 0x10101010u) | (1ull << 36))) / 8;
+  odd |= digits - 1 > 2;                         // empty, or four digits or more
+  odd |= (digits > 1) & ((word & 0xFF) == '0');  // a leading zero
+  // The last digit moves to the third byte, the others before it.
+  const std::uint64_t aligned = (word << (8 * ((3 - digits) & 3))) & 0x0F0F0F;
+  *out++ = static_cast<std::uint8_t>((aligned & 0xFF) * 100 + (aligned >> 8 & 0xFF) * 10 +
+                                     (aligned >> 16));
+  return digits + 1;
+}
+
 // The form the app writes: "[" then values of one to three digits without leading zeros,
-// separated by single commas, then "]". One pass over the characters that never branches on
-// them, as the noise in a picture would make such branches unpredictable. Nothing when the
-// text takes another form.
+// separated by single commas, then "]". Nothing when the text takes another form.
 std::optional<ImageHelper::Bytes> readPlainArray(std::string_view text) {
   if (text.size() < 2 || text.front() != '[' || text.back() != ']') return std::nullopt;
   const std::string_view body = text.substr(1, text.size() - 2);
-  ImageHelper::Bytes bytes(body.size() / 2 + 1);
-  std::uint8_t* out = bytes.data();
-  // Flags are whole numbers and masks rather than bools, so the compiler keeps to
-  // arithmetic instead of jumps.
-  unsigned value = 0;
-  unsigned afterDigit = 0;
+  if (body.empty()) return ImageHelper::Bytes{};
   unsigned odd = 0;
   for (const char c : body) {
-    const unsigned digit = static_cast<unsigned char>(c) - '0';
-    const unsigned isDigit = digit < 10;
-    const unsigned isComma = c == ',';
-    odd |= (isDigit | isComma) ^ 1;
-    odd |= isDigit & afterDigit & (value == 0);  // a leading zero
-    odd |= isComma & (afterDigit ^ 1);           // an empty element
-    // Only a comma after digits moves on, so `out` stays within half the body's length.
-    *out = static_cast<std::uint8_t>(value);
-    out += isComma & afterDigit;
-    value = (value * 10 + digit) & (0u - isDigit);
-    odd |= value > 999;  // a fourth digit (leading zeros are caught above)
-    afterDigit = isDigit;
-  }
-  if (!body.empty()) {
-    odd |= afterDigit ^ 1;  // a comma before "]"
-    *out++ = static_cast<std::uint8_t>(value);
+    odd |= (static_cast<unsigned char>(c - '0') > 9) & (c != ',');
   }
   if (odd) return std::nullopt;
+
+  // Every element but the last takes two characters or more; one more is written for a fault.
+  ImageHelper::Bytes bytes(body.size() / 2 + 2);
+  std::uint8_t* out = bytes.data();
+  const char* at = body.data();
+  const char* const end = at + body.size();
+  while (end - at >= 4 && !odd) at += readElement(at, out, odd);
+  if (odd) return std::nullopt;
+  // The last few characters, and a comma after them that ends the last element.
+  char tail[8];
+  std::memset(tail, ',', sizeof tail);
+  const auto left = static_cast<std::size_t>(end - at);
+  std::memcpy(tail, at, left);
+  for (const char* in = tail; in <= tail + left && !odd;) in += readElement(in, out, odd);
+  if (odd) return std::nullopt;
   bytes.resize(static_cast<std::size_t>(out - bytes.data()));
-  bytes.shrink_to_fit();
   return bytes;
 }
 

@@ -16,9 +16,18 @@ constexpr const char* kCreateTable =
     "CREATE TABLE draft_images ("
     "id INTEGER PRIMARY KEY NOT NULL, image TEXT, createTime TEXT, updateTime TEXT, "
     "saveOrder INTEGER NOT NULL DEFAULT 0)";
+// Every column but the picture, in the order drafts are listed. A row keeps its picture, several
+// megabytes, before the columns that come after it, so reading those from the table would read
+// the whole file; the index answers the list and the next save order by itself.
+constexpr const char* kCreateSaveIndex =
+    "CREATE INDEX IF NOT EXISTS draft_images_by_save ON draft_images "
+    "(saveOrder DESC, id DESC, createTime, updateTime)";
 constexpr const char* kSelectAll =
     "SELECT id, image, createTime, updateTime FROM draft_images "
     "ORDER BY saveOrder DESC, id DESC";
+constexpr const char* kSelectSummaries =
+    "SELECT id, createTime, updateTime FROM draft_images ORDER BY saveOrder DESC, id DESC";
+constexpr const char* kSelectImage = "SELECT image FROM draft_images WHERE id = ?1";
 constexpr const char* kInsert =
     "INSERT INTO draft_images (id, image, createTime, updateTime, saveOrder) "
     "VALUES (?1, ?2, ?3, ?4, (SELECT IFNULL(MAX(saveOrder), 0) + 1 FROM draft_images))";
@@ -73,10 +82,12 @@ void DraftImageProvider::reset() {
   DraftImageProvider& store = db();
   store.database_ = std::make_unique<::db::Database>(databasePath(), kVersion, createDB);
   store.reported_.clear();
+  store.saveIndexChecked_ = false;
 }
 
 void DraftImageProvider::createDB(::db::Connection& connection, int) {
   connection.execute(kCreateTable);
+  connection.execute(kCreateSaveIndex);
 }
 
 void DraftImageProvider::changed(std::int64_t id, DraftChange::Kind kind) {
@@ -91,12 +102,39 @@ async::Task<std::vector<DraftImage>> DraftImageProvider::getAllDraftImages() {
                           [&read](::db::Row&& row) { read.push_back(DraftImage::fromMap(row)); });
     return read;
   });
-  for (const DraftImage& draft : drafts) {
-    if (draft.problem.empty() || !reported_.insert(draft.id).second) continue;
-    devlog::error(*this, "getAllDraftImages - error: draft " + std::to_string(draft.id) + ": " +
-                             draft.problem);
-  }
+  for (const DraftImage& draft : drafts) reportProblems(draft.id, draft.problem);
   co_return drafts;
+}
+
+async::Task<std::vector<DraftSummary>> DraftImageProvider::getDraftSummaries() {
+  std::vector<DraftSummary> drafts = co_await database_->run([this](::db::Connection& connection) {
+    // A file made before the index existed gets it here, in one pass over the file, once.
+    if (!saveIndexChecked_) {
+      connection.execute(kCreateSaveIndex);
+      saveIndexChecked_ = true;
+    }
+    std::vector<DraftSummary> read;
+    connection.forEachRow(kSelectSummaries, {},
+                          [&read](::db::Row&& row) { read.push_back(DraftSummary::fromMap(row)); });
+    return read;
+  });
+  for (const DraftSummary& draft : drafts) reportProblems(draft.id, draft.problem);
+  co_return drafts;
+}
+
+async::Task<std::string> DraftImageProvider::getDraftImageText(std::int64_t id) {
+  co_return co_await database_->run([id](::db::Connection& connection) {
+    ::db::Rows rows = connection.query(kSelectImage, {id});
+    if (rows.empty()) throw DraftRecordError("there is no draft " + std::to_string(id));
+    ::db::Value& image = rows.front().at("image");
+    if (auto* text = std::get_if<std::string>(&image)) return std::move(*text);
+    throw DraftRecordError("draft " + std::to_string(id) + " holds no picture text");
+  });
+}
+
+void DraftImageProvider::reportProblems(std::int64_t id, const std::string& problem) {
+  if (problem.empty() || !reported_.insert(id).second) return;
+  devlog::error(*this, "getAllDraftImages - error: draft " + std::to_string(id) + ": " + problem);
 }
 
 async::Task<std::int64_t> DraftImageProvider::insertDraftImage(DraftImage draft) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/data/models/draft_image.h"
+#include "app/data/models/draft_summary.h"
 #include "async/task.h"
 #include "db/database.h"
 
@@ -36,6 +37,12 @@ class DraftImageProvider {
   // Every draft, the most recently saved first. A stored row the app would not have written
   // comes back with its picture absent and is logged once, rather than failing the list.
   async::Task<std::vector<DraftImage>> getAllDraftImages();
+  // Every draft without its picture, in the same order: as quick however large the pictures
+  // are. A stored row the app would not have written is listed with what was wrong with it.
+  async::Task<std::vector<DraftSummary>> getDraftSummaries();
+  // The stored text of draft `id`'s picture, read as it is (ImageHelper turns it into bytes).
+  // Fails with DraftRecordError when there is no such draft or it holds no picture text.
+  async::Task<std::string> getDraftImageText(std::int64_t id);
   // Adds `draft` with its four fields as given; fails when its id is stored already.
   async::Task<std::int64_t> insertDraftImage(DraftImage draft);
   // Replaces the picture and update time of the stored draft with `draft.id`; completes with
@@ -62,10 +69,13 @@ class DraftImageProvider {
   DraftImageProvider();
   static void createDB(::db::Connection& connection, int version);
   void changed(std::int64_t id, DraftChange::Kind kind);
+  // Logs the problem of each broken row the first time it is listed.
+  void reportProblems(std::int64_t id, const std::string& problem);
 
   std::unique_ptr<::db::Database> database_;
   sigc::signal<void(const DraftChange&)> changed_;
   std::set<std::int64_t> reported_;  // drafts whose broken row has been logged
+  bool saveIndexChecked_ = false;    // lane only
 };
 
 }  // namespace crayonia

@@ -104,6 +104,24 @@ button.leave-discard {
 button.leave-save {
   background-color: #2E7D32;
 }
+/* The delete dialog is a white card in either theme. */
+.delete-dialog {
+  background-color: #FFFFFF;
+  color: rgba(0,0,0,0.87);
+}
+button.delete-no {
+  background-color: #2E7D32;
+}
+button.delete-yes {
+  background-color: #C62828;
+}
+.pull-indicator {
+  background-color: #FFFFFF;
+  color: rgba(0,0,0,0.87);
+  border-radius: 20px;
+  padding: 8px;
+  box-shadow: 0 2px 6px rgba(0,0,0,0.3);
+}
 button.picture-tile, button.book-tile {
   background-color: #FFFFFF;
   background-image: none;

@@ -113,6 +113,12 @@ AppTranslation::Table english() {
       {"aboutComponents", "Crayonia uses these components, each under its own licence:"},
       // Why the session waits before it ends.
       {"unsavedDrawing", "A drawing has changes that are not saved"},
+      // The drafts screen.
+      {"draftTile", "Draft, saved {time}"},
+      {"draftTileBroken", "Draft whose picture cannot be shown, saved {time}"},
+      {"deleteFail", "The draft could not be deleted. Please try again!"},
+      {"openDraftFail", "The draft could not be opened."},
+      {"refreshing", "Refreshing the drafts"},
       // The finished picture: its dialog, the gallery and printing.
       {"renderedPicture", "The finished picture"},
       {"openFolder", "Open folder"},
@@ -259,6 +265,12 @@ AppTranslation::Table vietnamese() {
       {"aboutComponents", "Crayonia dùng các thành phần sau, mỗi thành phần theo giấy phép riêng:"},
       // Why the session waits before it ends.
       {"unsavedDrawing", "Bức vẽ có thay đổi chưa được lưu"},
+      // The drafts screen.
+      {"draftTile", "Bản lưu, lưu lúc {time}"},
+      {"draftTileBroken", "Bản lưu không hiển thị được hình, lưu lúc {time}"},
+      {"deleteFail", "Không xóa được bản lưu. Vui lòng thử lại!"},
+      {"openDraftFail", "Không mở được bản lưu."},
+      {"refreshing", "Đang tải lại các bản lưu"},
       // The finished picture: its dialog, the gallery and printing.
       {"renderedPicture", "Tranh đã tô"},
       {"openFolder", "Mở thư mục"},

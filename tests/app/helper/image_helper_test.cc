@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +36,38 @@ TEST(ImageHelper, TextThatIsNotAnArrayOfIntegersFails) {
        {"", "{}", "1", "[1,2", "[1,,2]", "[,]", "[1,]", "[1.5]", "[1e2]", "[\"1\"]", "[null]",
         "[-]", "[01]", "[00]", "[,1]", "[1,2]]", "[1] [2]", "[1 2]", "[12345678901234567890]"}) {
     EXPECT_THROW(ImageHelper::getImageBinary(text), crayonia::ImageTextError) << text;
+  }
+}
+
+// A text is read a few characters at a time: an element reads the same wherever it lies, in
+// the middle of a long text or among its last characters.
+TEST(ImageHelper, AnElementReadsTheSameWhereverItLies) {
+  const struct {
+    std::string element;
+    std::optional<std::uint8_t> value;  // none: the text is refused
+  } cases[] = {{"0", 0},   {"12", 12}, {"999", 231}, {"1000", 232}, {"-1", 255}, {" 1", 1},
+               {"01", {}}, {"", {}},   {"1.5", {}},  {"1x", {}},    {",,", {}},  {",,,,,,,", {}}};
+  const std::pair<const char*, std::uint8_t> leading[] = {{"7", 7}, {"42", 42}, {"100", 100}};
+  for (const auto& c : cases) {
+    for (std::size_t lead = 0; lead < 9; ++lead) {
+      for (const bool more : {false, true}) {
+        std::string text = "[";
+        Bytes bytes;
+        for (std::size_t i = 0; i < lead; ++i) {
+          text += std::string(leading[i % 3].first) + ",";
+          bytes.push_back(leading[i % 3].second);
+        }
+        text += c.element + (more ? ",200,3,45,6]" : "]");
+        if (text == "[]") continue;  // an empty array, not an empty element
+        if (!c.value) {
+          EXPECT_THROW(ImageHelper::getImageBinary(text), crayonia::ImageTextError) << text;
+          continue;
+        }
+        bytes.push_back(*c.value);
+        if (more) bytes.insert(bytes.end(), {200, 3, 45, 6});
+        EXPECT_EQ(ImageHelper::getImageBinary(text), bytes) << text;
+      }
+    }
   }
 }
 

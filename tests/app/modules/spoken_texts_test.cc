@@ -1,10 +1,17 @@
 // Everything a person reads or hears of the app, in Vietnamese: texts, tooltips and the names
 // a screen reader speaks.
 #include "app/common/app_config.h"
+#include "app/modules/draft_image/controllers/draft_image_controller.h"
+#include "app/modules/draft_image/views/draft_image_view.h"
+#include "app/modules/draft_image/views/draft_tile_widget.h"
+#include "app/modules/home/controllers/home_controller.h"
 #include "app/modules/home/views/widgets/render_image_dialog.h"
 #include "app/modules/widgets/paint_widget.h"
+#include "app/providers/draft_image_provider.h"
 #include "app_harness.h"
 #include "config/translation/app_translation.h"
+#include "draft_store_files.h"
+#include "finish.h"
 #include "main_loop.h"
 #include "pictures.h"
 #include "scripted_server.h"
@@ -110,6 +117,13 @@ class SpokenTextsTest : public ::testing::Test {
     for (const Spoken& spoken : spokenBy(root)) {
       EXPECT_FALSE(english.contains(spoken.text) && spoken.text != fixed)
           << screen << ": " << spoken.where << " says \"" << spoken.text << "\"";
+      // A text with a value put in, such as "Draft, saved {time}".
+      for (const std::string& text : english) {
+        const std::size_t value = text.find('{');
+        if (value == std::string::npos || value == 0) continue;
+        EXPECT_FALSE(spoken.text.starts_with(text.substr(0, value)))
+            << screen << ": " << spoken.where << " says \"" << spoken.text << "\"";
+      }
     }
     for (const std::string& control : unnamedControls(root)) {
       ADD_FAILURE() << screen << ": " << control << " has no name";
@@ -163,6 +177,50 @@ TEST_F(SpokenTextsTest, EveryScreenSpeaksVietnamese) {
                      path == std::string("/language") ? "Language" : "");
     navigator.pop();
   }
+
+  // The Draft tab with a draft, one whose picture cannot be shown, its menu and its dialog.
+  testing_support::removeDraftStore();
+  auto& store = crayonia::DraftImageProvider::db();
+  for (std::int64_t id : {1, 2}) {
+    testing_support::finish(store.insertOrUpdate(crayonia::DraftImage(
+        id, id == 1 ? testing_support::markedPicture(1) : crayonia::DraftImage::Bytes{1, 2},
+        std::nullopt, "2024-06-01 10:00:00.000")));
+  }
+  state::find<crayonia::HomeController>()->tabController->select(3);
+  auto views = testing_support::findAll<crayonia::DraftImageView>(app.window());
+  ASSERT_EQ(views.size(), 1u);
+  auto settled = [&] {
+    for (std::size_t i = 0; i < 2; ++i) {
+      auto* tile = dynamic_cast<crayonia::DraftTileWidget*>(views[0]->grid().tileFor(i));
+      using State = crayonia::DraftPictureWidget::State;
+      if (!tile ||
+          (tile->picture().state() != State::Shown && tile->picture().state() != State::Broken)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  ASSERT_TRUE(runUntil(settled));
+  expectVietnamese(app.window(), "draft tab");
+  for (std::size_t i = 0; i < 2; ++i) {
+    auto& shown = dynamic_cast<crayonia::DraftTileWidget&>(*views[0]->grid().tileFor(i));
+    const std::string time = shown.draft().savedTime().substr(0, 16);
+    ASSERT_EQ(time.size(), 16u);
+    EXPECT_EQ(shown.get_accessible()->get_name(),
+              (shown.draft().id == 1 ? "Bản lưu, lưu lúc "
+                                     : "Bản lưu không hiển thị được hình, lưu lúc ") +
+                  time);
+  }
+  auto& tile = dynamic_cast<crayonia::DraftTileWidget&>(*views[0]->grid().tileFor(0));
+  tile.menu().show_all();
+  expectVietnamese(tile.menu(), "draft menu");
+  tile.menu().hide();
+  state::find<crayonia::DraftImageController>()->deleteDraftImage(1);
+  ASSERT_TRUE(navigator.topIsDialog());
+  testing_support::drainPending();
+  expectVietnamese(*navigator.currentWidget(), "delete dialog");
+  navigator.pop();
+  testing_support::removeDraftStore();
 
   navigator.push(
       [] {

@@ -1,4 +1,5 @@
 #include "app/providers/draft_image_provider.h"
+#include "app/helper/image_helper.h"
 #include "draft_store_files.h"
 #include "finish.h"
 #include "log/developer_log.h"
@@ -175,6 +176,73 @@ TEST_F(DraftImageProviderTest, ABrokenRowIsListedWithoutItsPictureLoggedOnceAndC
 
   finish(store().deleteDraftImage(4));
   EXPECT_EQ(finish(store().getAllDraftImages()).size(), 4u);
+}
+
+// The drafts screen lists drafts without reading their pictures, then reads one at a time.
+TEST_F(DraftImageProviderTest, SummariesComeInTheListsOrderAndAPictureIsReadAlone) {
+  for (std::int64_t id : {10, 30, 20}) finish(store().insertOrUpdate(drawing(id, unsigned(id))));
+  finish(store().insertOrUpdate(drawing(10, 11, "again")));
+  {
+    SQLite::Database file(DraftImageProvider::databasePath(), SQLite::OPEN_READWRITE);
+    SQLite::Statement insert(file,
+                             "INSERT INTO draft_images (id, image, createTime) VALUES (?, ?, ?)");
+    insert.bind(1, std::int64_t{40});
+    insert.bind(2, "\x89PNG", 4);  // a blob
+    insert.bind(3, "\x01", 1);     // a blob, not text
+    insert.exec();
+  }
+
+  const std::vector<DraftImage> full = finish(store().getAllDraftImages());
+  const std::vector<crayonia::DraftSummary> summaries = finish(store().getDraftSummaries());
+  ASSERT_EQ(summaries.size(), full.size());
+  for (std::size_t i = 0; i < full.size(); ++i) {
+    EXPECT_EQ(summaries[i].id, full[i].id);
+    EXPECT_EQ(summaries[i].createTime, full[i].createTime);
+    EXPECT_EQ(summaries[i].updateTime, full[i].updateTime);
+  }
+  EXPECT_EQ(summaries[0].id, 10);
+  EXPECT_EQ(summaries[0].savedTime(), "again");
+  EXPECT_EQ(summaries[1].savedTime(), *summaries[1].createTime) << "never saved over";
+  EXPECT_NE(summaries.back().problem.find("createTime is not text"), std::string::npos);
+
+  EXPECT_EQ(markOf(crayonia::ImageHelper::getImageBinary(finish(store().getDraftImageText(10)))),
+            11u);
+  EXPECT_NE(failureOf(store().getDraftImageText(40)).find("draft 40 holds no picture"),
+            std::string::npos);
+  EXPECT_NE(failureOf(store().getDraftImageText(99)).find("no draft 99"), std::string::npos);
+}
+
+// Listing reads no row of the table, whose pictures lie before the columns it wants: a file
+// made before the index existed gets it at its first listing.
+TEST_F(DraftImageProviderTest, AListingIsAnsweredByAnIndexInNewAndEarlierFiles) {
+  const auto planOfTheListing = [] {
+    SQLite::Database file(DraftImageProvider::databasePath(), SQLite::OPEN_READONLY);
+    SQLite::Statement plan(file,
+                           "EXPLAIN QUERY PLAN SELECT id, createTime, updateTime FROM draft_images "
+                           "ORDER BY saveOrder DESC, id DESC");
+    std::string text;
+    while (plan.executeStep()) text += plan.getColumn(3).getString();
+    return text;
+  };
+  finish(store().insertOrUpdate(drawing(1, 1)));
+  EXPECT_NE(planOfTheListing().find("COVERING INDEX"), std::string::npos) << planOfTheListing();
+
+  testing_support::removeDraftStore();
+  const fs::path file = DraftImageProvider::databasePath();
+  fs::create_directories(file.parent_path());
+  {
+    SQLite::Database earlier(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    earlier.exec(
+        "CREATE TABLE draft_images (id INTEGER PRIMARY KEY NOT NULL, image TEXT, createTime TEXT, "
+        "updateTime TEXT, saveOrder INTEGER NOT NULL DEFAULT 0)");
+    earlier.exec("INSERT INTO draft_images VALUES (5, NULL, 'then', '', 1)");
+    earlier.exec("PRAGMA user_version = 1");
+  }
+  ASSERT_EQ(planOfTheListing().find("COVERING INDEX"), std::string::npos);
+  const std::vector<crayonia::DraftSummary> listed = finish(store().getDraftSummaries());
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].createTime, "then");
+  EXPECT_NE(planOfTheListing().find("COVERING INDEX"), std::string::npos) << planOfTheListing();
 }
 
 // Places where the database cannot live, and how a user would put them right.

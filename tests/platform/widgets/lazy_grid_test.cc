@@ -154,6 +154,23 @@ TEST(LazyGridFocus, TabAndShiftTabGoThroughTheItemsInOrderAndOnOut) {
   EXPECT_EQ(seen, expected) << "Shift+Tab";
 }
 
+// A list that changes under the focus leaves it on the tile at its place, now showing the item
+// that took that place.
+TEST_F(LazyGridTest, ANewCountBindsTheTilesAgainWhereTheyAre) {
+  grid.setCount(40);
+  ASSERT_TRUE(runUntil([&] { return grid.tileFor(5) && grid.tileFor(5)->get_mapped(); }));
+  Gtk::Widget* fifth = grid.tileFor(5);
+  grid.setCount(30);
+  EXPECT_EQ(grid.tileFor(5), fifth);
+  EXPECT_TRUE(fifth->get_visible());
+  int bound = 0;
+  grid.setCount(6);
+  for (std::size_t index = 0; index < 6; ++index) bound += grid.tileFor(index) != nullptr;
+  EXPECT_EQ(bound, 6);
+  EXPECT_EQ(grid.tilesInUse(), 6u) << "the tiles past the end are put aside";
+  EXPECT_EQ(grid.tileFor(5), fifth);
+}
+
 TEST(Shimmer, SweepsOnlyWhileShown) {
   Gtk::Window window;
   widgets::Shimmer shimmer(8, 3);
