@@ -16,18 +16,17 @@
 namespace widgets {
 
 class ImmediateInput {
-public:
+ public:
   // `widget` must be realized; the flushes go to its frame clock.
-  explicit ImmediateInput(Gtk::Widget &widget);
+  explicit ImmediateInput(Gtk::Widget& widget);
   ~ImmediateInput();
-  ImmediateInput(const ImmediateInput &) = delete;
-  ImmediateInput &operator=(const ImmediateInput &) = delete;
+  ImmediateInput(const ImmediateInput&) = delete;
+  ImmediateInput& operator=(const ImmediateInput&) = delete;
 
-private:
-  static GdkFilterReturn arrived(GdkXEvent *native, GdkEvent *event,
-                                 gpointer self);
+ private:
+  static GdkFilterReturn arrived(GdkXEvent* native, GdkEvent* event, gpointer self);
 
-  GdkFrameClock *clock_ = nullptr;
+  GdkFrameClock* clock_ = nullptr;
 };
 
-} // namespace widgets
+}  // namespace widgets

@@ -14,6 +14,6 @@ namespace widgets {
 // Draws `area` (the widget's coordinates) of the widget's window now; false
 // when it cannot (the widget is not on screen), and the caller should queue a
 // draw instead.
-bool showNow(Gtk::Widget &widget, const Gdk::Rectangle &area);
+bool showNow(Gtk::Widget& widget, const Gdk::Rectangle& area);
 
-} // namespace widgets
+}  // namespace widgets
