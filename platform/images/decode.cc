@@ -4,7 +4,6 @@
 #include "images/picture_header.h"
 #include "images/plain_png.h"
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -15,13 +14,8 @@ namespace {
 // never build the full-size picture.
 void sizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data) {
   const auto& request = *static_cast<const PictureSize*>(data);
-  Size size = decodedSize(request, {.width = width, .height = height});
-  const double pixels = double(size.width) * size.height;
-  if (pixels > double(kMostPixels)) {
-    const double shrink = std::sqrt(double(kMostPixels) / pixels);
-    size = decodedSize(PictureSize::within(int(size.width * shrink), int(size.height * shrink)),
-                       {.width = width, .height = height});
-  }
+  // Never larger than the picture, which is within kMostPixels: larger ones are refused first.
+  const Size size = decodedSize(request, {.width = width, .height = height});
   if (size.width != width || size.height != height) {
     gdk_pixbuf_loader_set_size(loader, size.width, size.height);
   }

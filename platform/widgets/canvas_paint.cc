@@ -1,8 +1,6 @@
 #include "widgets/canvas_paint.h"
 
-#include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace widgets {
 namespace {
@@ -23,12 +21,8 @@ double alphaOf(std::uint32_t argb) {
 void paintFill(const Cairo::RefPtr<Cairo::Context>& cr, const ColourFill& fill) {
   if (!fill.region || fill.region->area() == 0) return;
   const RunMask& region = *fill.region;
-  int left = std::numeric_limits<int>::max();
-  int right = 0;
-  region.forEachRun([&](int, int begin, int end) {
-    left = std::min(left, begin);
-    right = std::max(right, end);
-  });
+  const int left = region.left();
+  const int right = region.right();
   auto mask = Cairo::ImageSurface::create(Cairo::FORMAT_A8, right - left, region.rows());
   unsigned char* data = mask->get_data();
   const int stride = mask->get_stride();

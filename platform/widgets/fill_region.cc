@@ -56,17 +56,14 @@ RunMask RunMask::fromBits(const std::vector<std::uint8_t>& bits, int width, int 
       while (x < width && row[x]) ++x;
       mask.runs_.push_back(static_cast<std::uint32_t>(left + begin));
       mask.runs_.push_back(static_cast<std::uint32_t>(left + x));
+      mask.left_ = mask.area_ == 0 ? left + begin : std::min(mask.left_, left + begin);
+      mask.right_ = std::max(mask.right_, left + x);
+      mask.area_ += std::size_t(x - begin);
     }
   }
   mask.rowStart_.push_back(static_cast<std::uint32_t>(mask.runs_.size()));
   mask.runs_.shrink_to_fit();
   return mask;
-}
-
-std::size_t RunMask::area() const {
-  std::size_t total = 0;
-  for (std::size_t i = 0; i + 1 < runs_.size(); i += 2) total += runs_[i + 1] - runs_[i];
-  return total;
 }
 
 bool RunMask::contains(int x, int y) const {

@@ -21,7 +21,10 @@ class RunMask {
 
   int top() const { return top_; }
   int rows() const { return static_cast<int>(rowStart_.empty() ? 0 : rowStart_.size() - 1); }
-  std::size_t area() const;
+  // The columns its runs span: [left(), right()); both 0 when it is empty.
+  int left() const { return left_; }
+  int right() const { return right_; }
+  std::size_t area() const { return area_; }
   bool contains(int x, int y) const;
   std::size_t bytes() const;
 
@@ -39,6 +42,9 @@ class RunMask {
 
  private:
   int top_ = 0;
+  int left_ = 0;
+  int right_ = 0;
+  std::size_t area_ = 0;
   std::vector<std::uint32_t> rowStart_;  // rows() + 1 offsets into runs_
   std::vector<std::uint32_t> runs_;      // begin, end, begin, end, ...
 };

@@ -1,5 +1,6 @@
 #include "leave_prompt.h"
 
+#include "app/modules/widgets/prompt_card.h"
 #include "state/navigator.h"
 #include "state/translated.h"
 
@@ -26,14 +27,7 @@ LeavePrompt::LeavePrompt() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16) {
       {&save_, "leave-save", "save", &onSave},
   };
   for (const auto& [button, name, key, handler] : buttons) {
-    button->set_name(name);
-    button->get_style_context()->add_class("prompt-button");
-    button->get_style_context()->add_class(name);
-    button->signal_clicked().connect([handler = handler] {
-      if (*handler) (*handler)();
-    });
-    state::onLocaleChange(*button,
-                          [button = button, key = key] { button->set_label(state::tr(key)); });
+    setUpPromptButton(*button, name, key, handler);
     buttons_.pack_start(*button, Gtk::PACK_SHRINK);
   }
   buttons_.set_halign(Gtk::ALIGN_END);
@@ -41,12 +35,7 @@ LeavePrompt::LeavePrompt() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16) {
   pack_start(title_, Gtk::PACK_SHRINK);
   pack_start(description_, Gtk::PACK_SHRINK);
   pack_start(buttons_, Gtk::PACK_SHRINK);
-  state::onLocaleChange(*this, [this] {
-    if (auto accessible = get_accessible()) {
-      accessible->set_name(state::tr("saveTitle"));
-      accessible->set_description(state::tr("saveDescription"));
-    }
-  });
+  namePromptCard(*this, "saveTitle", "saveDescription");
   state::Navigator::setInitialFocus(*this, save_);
   show_all();
 }

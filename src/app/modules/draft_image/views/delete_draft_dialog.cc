@@ -1,5 +1,6 @@
 #include "delete_draft_dialog.h"
 
+#include "app/modules/widgets/prompt_card.h"
 #include "state/navigator.h"
 #include "state/translated.h"
 
@@ -25,14 +26,7 @@ DeleteDraftDialog::DeleteDraftDialog() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16)
       {&yes_, "delete-yes", "yes", &onYes},
   };
   for (const auto& [button, name, key, handler] : buttons) {
-    button->set_name(name);
-    button->get_style_context()->add_class("prompt-button");
-    button->get_style_context()->add_class(name);
-    button->signal_clicked().connect([handler = handler] {
-      if (*handler) (*handler)();
-    });
-    state::onLocaleChange(*button,
-                          [button = button, key = key] { button->set_label(state::tr(key)); });
+    setUpPromptButton(*button, name, key, handler);
     buttons_.pack_start(*button, Gtk::PACK_EXPAND_WIDGET);
   }
   buttons_.set_homogeneous(true);
@@ -40,12 +34,7 @@ DeleteDraftDialog::DeleteDraftDialog() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16)
   pack_start(title_, Gtk::PACK_SHRINK);
   pack_start(description_, Gtk::PACK_SHRINK);
   pack_start(buttons_, Gtk::PACK_SHRINK);
-  state::onLocaleChange(*this, [this] {
-    if (auto accessible = get_accessible()) {
-      accessible->set_name(state::tr("deleteTitle"));
-      accessible->set_description(state::tr("deleteDescription"));
-    }
-  });
+  namePromptCard(*this, "deleteTitle", "deleteDescription");
   state::Navigator::setInitialFocus(*this, no_);
   show_all();
 }
