@@ -3,7 +3,9 @@
 #include "app/common/app_config.h"
 #include "app/helper/asset_helper.h"
 #include "app/helper/colour_name_helper.h"
+#include "app/helper/shared_preference_helper.h"
 #include "app/modules/widgets/colour_dialog.h"
+#include "app/modules/widgets/palette_colours.h"
 #include "app/routes/app_pages.h"
 #include "async/spawn.h"
 #include "state/app_root.h"
@@ -106,7 +108,10 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   // The panel lies over the drawing's bottom edge, so it comes after the drawing.
   widgets::setFocusOrder(body_, {&ground_, &strokePanel_});
   body_.set_vexpand(true);
-  pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
+  body_.set_hexpand(true);
+  workspace_.pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
+  buildPalette();
+  pack_start(workspace_, Gtk::PACK_EXPAND_WIDGET);
 
   buildToolRow();
   pack_start(toolRow_, Gtk::PACK_SHRINK);
@@ -114,12 +119,18 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   // A stroke growing point by point changes nothing the tools show.
   controller_.signalChanged().connect([this](widgets::CanvasChange change) {
     if (change == widgets::CanvasChange::StrokeExtended) return;
+    if ((change == widgets::CanvasChange::StrokeStarted &&
+         controller_.mode() == widgets::DrawingMode::Draw) ||
+        change == widgets::CanvasChange::Filled) {
+      rememberColour(controller_.colour());
+    }
     rebuild();
     holdSessionWhileUnsaved();
   });
   state::Navigator::setBackGuard(*this, [this] { return leave(); });
   signal_hierarchy_changed().connect([this](Gtk::Widget*) { watchWindow(); });
   show_all();
+  placePalette(get_allocated_width());
   state::onLocaleChange(*this, [this] {
     strokePanel_.label().set_text(state::tr("strokeWidth"));
     rebuild();
@@ -203,7 +214,12 @@ void PaintWidget::buildToolRow() {
   redoIcon_.set_from_icon_name("edit-redo-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
   eraserIcon_.set_from_icon_name("crayonia-eraser-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
   brushIcon_.set_from_icon_name("crayonia-brush-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
-  for (Gtk::Image* icon : {&undoIcon_, &redoIcon_, &brushIcon_}) icon->set_pixel_size(24);
+  fillIcon_.set_from_icon_name("crayonia-fill-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  paletteIcon_.set_from_icon_name("crayonia-palette-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  for (Gtk::Image* icon : {&undoIcon_, &redoIcon_, &brushIcon_, &fillIcon_, &paletteIcon_}) {
+    icon->set_pixel_size(24);
+  }
+  state::setWidgetCss(paletteIcon_, std::string("* { color: ") + kGrey + "; }");
   for (Gtk::Image* icon : {&undoIcon_, &redoIcon_}) {
     state::setWidgetCss(
         *icon, std::string("* { color: ") + kGrey + "; } *:disabled { color: " + kFaint + "; }");
@@ -229,13 +245,34 @@ void PaintWidget::buildToolRow() {
     toggleFreeStyleDraw();
     showMode();
   });
+  fillButton_ = &addTool<Gtk::ToggleButton>("fill-button", "fill", "f");
+  fillButton_->set_image(fillIcon_);
+  fillButton_->signal_clicked().connect([this] {
+    if (showingMode_) return;
+    toggleFill();
+    showMode();
+  });
   // Named with its colour by nameColourButton.
   colourButton_ = &addTool<Gtk::Button>("colour-button", "", "");
   colourButton_->set_image(colourIcon_);
   colourButton_->signal_clicked().connect([this] { colorPickerDialog(); });
   for (Gtk::Button* button : {&undo, &redo, colourButton_}) button->set_always_show_image(true);
-  eraserButton_->set_always_show_image(true);
-  brushButton_->set_always_show_image(true);
+  for (Gtk::ToggleButton* button : {eraserButton_, brushButton_, fillButton_}) {
+    button->set_always_show_image(true);
+  }
+
+  // The palette's button, for windows too narrow to show it along the side.
+  paletteButton_.set_name("palette-button");
+  paletteButton_.set_relief(Gtk::RELIEF_NONE);
+  paletteButton_.set_size_request(-1, 48);
+  paletteButton_.set_image(paletteIcon_);
+  paletteButton_.set_always_show_image(true);
+  state::translateName(paletteButton_, "palette");
+  palettePopover_ = Gtk::make_managed<Gtk::Popover>();
+  paletteButton_.set_popover(*palettePopover_);
+  palettePopover_->add(popoverPalette_);
+  popoverPalette_.show();
+  toolRow_.pack_start(paletteButton_, Gtk::PACK_EXPAND_WIDGET);
 
   // The colour button's picture, sharp at the screen's scale.
   if (auto picture = AssetHelper::sharpPicture("assets/images/colour_picker_icon.png", 24,
@@ -265,16 +302,28 @@ void PaintWidget::rebuild() {
   eraserIcon_.set_pixel_size(erasing ? 26 : 24);
   state::setWidgetCss(eraserIcon_,
                       std::string("* { color: ") + (erasing ? kNearBlack : kGrey) + "; }");
-  const std::string brushColour = mode == widgets::DrawingMode::Draw
-                                      ? state::cssColor(toRgba(controller_.colour()))
-                                      : std::string(kGrey);
-  state::setWidgetCss(brushIcon_, "* { color: " + brushColour + "; }");
-  strokePanel_.set_visible(mode != widgets::DrawingMode::None);
+  // The tool in use shows the colour it puts down, outlined so that white or a pale colour
+  // still shows on the light tool row.
+  const std::string colourCss = "* { color: " + state::cssColor(toRgba(controller_.colour())) +
+                                "; -gtk-icon-shadow: 0 0 1px rgba(0,0,0,0.9); }";
+  const std::string greyCss = std::string("* { color: ") + kGrey + "; }";
+  state::setWidgetCss(brushIcon_, mode == widgets::DrawingMode::Draw ? colourCss : greyCss);
+  state::setWidgetCss(fillIcon_, mode == widgets::DrawingMode::Fill ? colourCss : greyCss);
+  // A fill has no width. A panel that goes hands the keyboard to the drawing.
+  const bool widths = mode == widgets::DrawingMode::Draw || mode == widgets::DrawingMode::Erase;
+  if (!widths) {
+    auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+    Gtk::Widget* focus = window ? window->get_focus() : nullptr;
+    if (focus && focus->is_ancestor(strokePanel_)) canvas_.grab_focus();
+  }
+  strokePanel_.set_visible(widths);
   if (strokePanel_.width() != controller_.strokeWidth()) {
     strokePanel_.setWidth(controller_.strokeWidth());
   }
   showMode();
   nameColourButton();
+  sidePalette_.setSelected(controller_.colour());
+  popoverPalette_.setSelected(controller_.colour());
 }
 
 void PaintWidget::showMode() {
@@ -282,6 +331,7 @@ void PaintWidget::showMode() {
   showingMode_ = true;
   eraserButton_->set_active(mode == widgets::DrawingMode::Erase);
   brushButton_->set_active(mode == widgets::DrawingMode::Draw);
+  fillButton_->set_active(mode == widgets::DrawingMode::Fill);
   showingMode_ = false;
 }
 
@@ -306,6 +356,59 @@ void PaintWidget::toggleFreeStyleErase() {
                           : widgets::DrawingMode::Erase);
 }
 
+void PaintWidget::toggleFill() {
+  controller_.setMode(widgets::DrawingMode::Fill);
+}
+
+void PaintWidget::pickColour(std::uint32_t argb) {
+  controller_.setColour(argb);
+  if (controller_.mode() != widgets::DrawingMode::Fill) toggleFreeStyleDraw();
+}
+
+void PaintWidget::buildPalette() {
+  paletteSide_.set_name("palette-side");
+  paletteSide_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  paletteSide_.set_propagate_natural_width(true);
+  paletteSide_.add(sidePalette_);
+  paletteSide_.set_no_show_all(true);
+  sidePalette_.show();
+  workspace_.pack_start(paletteSide_, Gtk::PACK_SHRINK);
+  sidePalette_.onPick = [this](std::uint32_t argb) { pickColour(argb); };
+  popoverPalette_.onPick = [this](std::uint32_t argb) {
+    pickColour(argb);
+    palettePopover_->popdown();
+  };
+  // The store may still be opening while the screen is built.
+  SharedPreference::whenOpen([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (alive.expired()) return;
+    recent_ = recentFromText(SharedPreference::get(SharedPreference::kRecentColours));
+    sidePalette_.setRecent(recent_);
+    popoverPalette_.setRecent(recent_);
+  });
+}
+
+void PaintWidget::placePalette(int width) {
+  const bool wide = width >= kSidePaletteWidth;
+  if (paletteSide_.get_visible() == wide && paletteButton_.get_visible() != wide) return;
+  if (!wide && sidePalette_.get_focus_child()) paletteButton_.grab_focus();
+  paletteSide_.set_visible(wide);
+  paletteButton_.set_visible(!wide);
+  if (wide) palettePopover_->popdown();
+}
+
+void PaintWidget::on_size_allocate(Gtk::Allocation& allocation) {
+  placePalette(allocation.get_width());
+  Gtk::Box::on_size_allocate(allocation);
+}
+
+void PaintWidget::rememberColour(std::uint32_t argb) {
+  if (!recent_.empty() && recent_.front() == argb) return;
+  recent_ = withRecent(std::move(recent_), argb);
+  sidePalette_.setRecent(recent_);
+  popoverPalette_.setRecent(recent_);
+  async::spawn(SharedPreference::set(SharedPreference::kRecentColours, recentText(recent_)));
+}
+
 void PaintWidget::undo() {
   controller_.undo();
 }
@@ -325,7 +428,8 @@ void PaintWidget::colorPickerDialog() {
         [this](const Gdk::RGBA& colour) { controller_.setColour(toArgb(colour)); }, *this);
     dialog->onClose = sigc::track_obj(
         [this] {
-          toggleFreeStyleDraw();
+          // A colour chosen for filling stays with the fill tool.
+          if (controller_.mode() != widgets::DrawingMode::Fill) toggleFreeStyleDraw();
           state::AppRoot::current().navigator().pop();
         },
         *this);
@@ -346,6 +450,8 @@ bool PaintWidget::on_key_press_event(GdkEventKey* event) {
     toggleFreeStyleErase();
   } else if (modifiers == 0 && key == GDK_KEY_b) {
     toggleFreeStyleDraw();
+  } else if (modifiers == 0 && key == GDK_KEY_f) {
+    toggleFill();
   } else if ((ctrl || ctrlShift) &&
              (key == GDK_KEY_plus || key == GDK_KEY_equal || key == GDK_KEY_KP_Add)) {
     canvas_.zoomBy(1.25);

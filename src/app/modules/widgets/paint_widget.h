@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/modules/widgets/palette_strip.h"
 #include "app/modules/widgets/stroke_width_panel.h"
 #include "async/task.h"
 #include "images/picture_loader.h"
@@ -13,7 +14,10 @@
 #include <gtkmm/button.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/image.h>
+#include <gtkmm/menubutton.h>
 #include <gtkmm/overlay.h>
+#include <gtkmm/popover.h>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/spinner.h>
 #include <gtkmm/togglebutton.h>
 #include <gtkmm/window.h>
@@ -22,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace crayonia {
 
@@ -36,6 +41,8 @@ class PaintWidget : public Gtk::Box {
  public:
   static constexpr std::uint32_t kStartColour = 0xFF0284C7;
   static constexpr double kStartWidth = 5.0;
+  // Windows this wide, or wider, show the palette along the side.
+  static constexpr int kSidePaletteWidth = 1000;
 
   PaintWidget(PaintPicture picture, std::int64_t id);
   ~PaintWidget() override;
@@ -48,6 +55,12 @@ class PaintWidget : public Gtk::Box {
 
   void toggleFreeStyleDraw();
   void toggleFreeStyleErase();
+  // A tap fills the shape of the picture under it.
+  void toggleFill();
+  // A colour of the palette: the brush (or the fill) takes it at once.
+  void pickColour(std::uint32_t argb);
+  // The last colours drawn with, newest first.
+  const std::vector<std::uint32_t>& recentColours() const { return recent_; }
   void undo();
   void redo();
   void setFreeStyleStrokeWidth(double width);
@@ -64,6 +77,7 @@ class PaintWidget : public Gtk::Box {
 
  protected:
   bool on_key_press_event(GdkEventKey* event) override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
 
  private:
   // The user's request to go back: asks first when something is drawn.
@@ -87,13 +101,18 @@ class PaintWidget : public Gtk::Box {
   void initBackground();
   void loadPicture(const PaintPicture& picture);
   void buildToolRow();
+  void buildPalette();
+  // The palette lies along the side of a wide window, behind a button in a narrow one.
+  void placePalette(int width);
+  // Drawn with `argb`: it heads the recent colours, here and in the stored preference.
+  void rememberColour(std::uint32_t argb);
   // A button of the tool row; `key` is the translation key of its name, `accelerator` the
   // keys that do the same.
   template <typename ButtonType>
   ButtonType& addTool(const std::string& name, const std::string& key,
                       const std::string& accelerator);
   void rebuild();
-  // The brush and eraser buttons are pressed while their mode is in force.
+  // The brush, fill and eraser buttons are pressed while their mode is in force.
   void showMode();
   void nameColourButton();
 
@@ -110,10 +129,18 @@ class PaintWidget : public Gtk::Box {
   Gtk::Spinner spinner_;
   Gtk::Image pictureError_;
   StrokeWidthPanel strokePanel_;
+  Gtk::Box workspace_{Gtk::ORIENTATION_HORIZONTAL};  // the body, and the palette at its side
+  Gtk::ScrolledWindow paletteSide_;
+  PaletteStrip sidePalette_{3};
+  Gtk::MenuButton paletteButton_;           // in the tool row
+  Gtk::Popover* palettePopover_ = nullptr;  // the button's
+  PaletteStrip popoverPalette_{6};
+  std::vector<std::uint32_t> recent_;
   Gtk::Box toolRow_{Gtk::ORIENTATION_HORIZONTAL};
   std::vector<std::unique_ptr<Gtk::Button>> tools_;
   Gtk::ToggleButton* eraserButton_ = nullptr;
   Gtk::ToggleButton* brushButton_ = nullptr;
+  Gtk::ToggleButton* fillButton_ = nullptr;
   Gtk::Button* colourButton_ = nullptr;
   bool showingMode_ = false;
   Gtk::Button* backButton_ = nullptr;   // in the title bar
@@ -122,6 +149,8 @@ class PaintWidget : public Gtk::Box {
   Gtk::Image redoIcon_;
   Gtk::Image eraserIcon_;
   Gtk::Image brushIcon_;
+  Gtk::Image fillIcon_;
+  Gtk::Image paletteIcon_;
   Gtk::Image colourIcon_;
   Glib::RefPtr<Gdk::Pixbuf> backgroundImage_;
   images::PictureTicket backgroundTicket_;

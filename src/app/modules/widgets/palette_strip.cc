@@ -20,32 +20,75 @@ std::string css(std::uint32_t argb) {
   return theme::toCss(colourOf(argb));
 }
 
-void setUpGrid(Gtk::FlowBox& grid, int columns) {
-  grid.set_selection_mode(Gtk::SELECTION_NONE);
-  grid.set_min_children_per_line(columns);
-  grid.set_max_children_per_line(columns);
-  grid.set_column_spacing(6);
-  grid.set_row_spacing(6);
-  grid.set_homogeneous(true);
-  grid.set_valign(Gtk::ALIGN_START);
-}
-
 }  // namespace
 
-PaletteStrip::PaletteStrip(int columns) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8) {
+PaletteStrip::SwatchGrid::SwatchGrid(int columns) : columns_(columns) {
+  set_column_spacing(6);
+  set_row_spacing(6);
+  set_column_homogeneous(true);
+  set_halign(Gtk::ALIGN_START);
+  set_valign(Gtk::ALIGN_START);
+}
+
+void PaletteStrip::SwatchGrid::addSwatch(Gtk::ToggleButton& swatch) {
+  const int index = int(swatches_.size());
+  attach(swatch, index % columns_, index / columns_);
+  swatches_.push_back(&swatch);
+}
+
+void PaletteStrip::SwatchGrid::clear() {
+  for (Gtk::ToggleButton* swatch : swatches_) remove(*swatch);
+  swatches_.clear();
+}
+
+bool PaletteStrip::SwatchGrid::on_focus(Gtk::DirectionType direction) {
+  if (swatches_.empty()) return false;
+  Gtk::Widget* focused = get_focus_child();
+  const bool tab = direction == Gtk::DIR_TAB_FORWARD || direction == Gtk::DIR_TAB_BACKWARD;
+  if (tab && focused && focused->has_focus()) return false;  // on to the next control
+  if (!focused || !focused->has_focus()) {
+    auto inUse = std::find_if(swatches_.begin(), swatches_.end(),
+                              [](Gtk::ToggleButton* swatch) { return swatch->get_active(); });
+    (inUse == swatches_.end() ? swatches_.front() : *inUse)->grab_focus();
+    return true;
+  }
+  const int index = int(std::find(swatches_.begin(), swatches_.end(), focused) - swatches_.begin());
+  const int count = int(swatches_.size());
+  int next = index;
+  switch (direction) {
+    case Gtk::DIR_LEFT:
+      next = index - 1;
+      break;
+    case Gtk::DIR_RIGHT:
+      next = index + 1;
+      break;
+    case Gtk::DIR_UP:
+      next = index - columns_;
+      break;
+    case Gtk::DIR_DOWN:
+      next = index + columns_;
+      break;
+    default:
+      break;
+  }
+  // An arrow at the edge keeps the focus where it is.
+  if (next >= 0 && next < count) swatches_[std::size_t(next)]->grab_focus();
+  return true;
+}
+
+PaletteStrip::PaletteStrip(int columns)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8), grid_(columns), recentRow_(columns) {
   set_name("palette");
   get_style_context()->add_class("palette");
   set_margin_start(8);
   set_margin_end(8);
   set_margin_top(8);
   set_margin_bottom(8);
-  setUpGrid(grid_, columns);
-  setUpGrid(recentRow_, columns);
   state::translateName(grid_, "palette", false);
   state::translateName(recentRow_, "recentColours", false);
   for (const PaletteColour& colour : kPalette) {
     palette_.push_back(makeSwatch(colour.argb));
-    grid_.add(palette_.back()->button);
+    grid_.addSwatch(palette_.back()->button);
   }
   state::translate(recentLabel_, "recentColours");
   recentLabel_.set_xalign(0);
@@ -60,6 +103,7 @@ PaletteStrip::PaletteStrip(int columns) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8)
 std::unique_ptr<PaletteStrip::Swatch> PaletteStrip::makeSwatch(std::uint32_t argb) {
   auto swatch = std::make_unique<Swatch>(Swatch{argb, {}});
   Gtk::ToggleButton& button = swatch->button;
+  button.set_name("swatch");
   button.set_size_request(kSwatchSize, kSwatchSize);
   button.set_halign(Gtk::ALIGN_CENTER);
   button.set_valign(Gtk::ALIGN_CENTER);
@@ -97,11 +141,11 @@ void PaletteStrip::setSelected(std::uint32_t argb) {
 }
 
 void PaletteStrip::setRecent(const std::vector<std::uint32_t>& recent) {
-  for (auto& swatch : recent_) recentRow_.remove(*swatch->button.get_parent());
+  recentRow_.clear();
   recent_.clear();
   for (std::uint32_t argb : recent) {
     recent_.push_back(makeSwatch(argb));
-    recentRow_.add(recent_.back()->button);
+    recentRow_.addSwatch(recent_.back()->button);
   }
   recentRow_.show_all();
   recentLabel_.set_visible(!recent_.empty());

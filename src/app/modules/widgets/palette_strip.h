@@ -2,7 +2,7 @@
 #pragma once
 
 #include <gtkmm/box.h>
-#include <gtkmm/flowbox.h>
+#include <gtkmm/grid.h>
 #include <gtkmm/label.h>
 #include <gtkmm/togglebutton.h>
 
@@ -29,6 +29,22 @@ class PaletteStrip : public Gtk::Box {
   // Every colour the user picks here.
   std::function<void(std::uint32_t)> onPick;
 
+  // Swatches in rows: one stop for Tab, which starts on the colour in use; arrow keys move
+  // between the swatches.
+  class SwatchGrid : public Gtk::Grid {
+   public:
+    explicit SwatchGrid(int columns);
+    void addSwatch(Gtk::ToggleButton& swatch);
+    void clear();
+
+   protected:
+    bool on_focus(Gtk::DirectionType direction) override;
+
+   private:
+    int columns_;
+    std::vector<Gtk::ToggleButton*> swatches_;
+  };
+
   struct Swatch {
     std::uint32_t argb;
     Gtk::ToggleButton button;
@@ -40,9 +56,9 @@ class PaletteStrip : public Gtk::Box {
   std::unique_ptr<Swatch> makeSwatch(std::uint32_t argb);
   void mark();
 
-  Gtk::FlowBox grid_;
+  SwatchGrid grid_;
   Gtk::Label recentLabel_;
-  Gtk::FlowBox recentRow_;
+  SwatchGrid recentRow_;
   std::vector<std::unique_ptr<Swatch>> palette_;
   std::vector<std::unique_ptr<Swatch>> recent_;
   std::uint32_t selected_ = 0;

@@ -70,6 +70,7 @@ const std::vector<ShortcutsWindow::Group>& ShortcutsWindow::groups() {
         {"<Control><Shift>z <Control>y", "redo"},
         {"b", "brush"},
         {"e", "eraser"},
+        {"f", "fill"},
         {"<Control>plus", "zoomIn"},
         {"<Control>minus", "zoomOut"},
         {"<Control>0", "zoomReset"},

@@ -11,6 +11,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/togglebutton.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,11 +55,12 @@ class PaintKeyboardTest : public testing_support::PaintScreenTest {
   }
 };
 
-// Top to bottom, start to end: the title bar, the drawing, the slider over its edge, the tools.
+// Top to bottom, start to end: the title bar, the drawing, the slider over its edge, the
+// palette at the side (its swatches, then the recent colours, one stop each), the tools.
 const std::vector<std::string> kVisualOrder = {
-    "back-button",    "render-button",       "save-button",  "print-button",
-    "drawing-canvas", "stroke-width-slider", "undo-button",  "redo-button",
-    "eraser-button",  "brush-button",        "colour-button"};
+    "back-button",         "render-button", "save-button", "print-button", "drawing-canvas",
+    "stroke-width-slider", "swatch",        "swatch",      "undo-button",  "redo-button",
+    "eraser-button",       "brush-button",  "fill-button", "colour-button"};
 
 TEST_F(PaintKeyboardTest, TabReachesEveryControlInVisualOrderAndShiftTabGoesBack) {
   openWithHistory();
@@ -73,12 +75,20 @@ TEST_F(PaintKeyboardTest, TabReachesEveryControlInVisualOrderAndShiftTabGoesBack
   std::vector<std::string> backwards(expected.rbegin() + 1, expected.rend());
   backwards.push_back("drawing-canvas");
   EXPECT_EQ(walk(GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK, int(backwards.size())), backwards);
+
+  // A narrow window keeps the palette behind a button at the end of the tools.
+  app.window().resize(800, 600);
+  ASSERT_TRUE(runUntil([&] { return app.window().get_allocated_width() == 800; }));
+  std::vector<std::string> narrow(expected);
+  narrow.erase(std::remove(narrow.begin(), narrow.end(), "swatch"), narrow.end());
+  narrow.insert(std::find(narrow.begin(), narrow.end(), "back-button"), "palette-button");
+  EXPECT_EQ(walk(GDK_KEY_Tab, 0, int(narrow.size())), narrow);
 }
 
 TEST_F(PaintKeyboardTest, ArrowsMoveAlongTheToolsAndMoveTheZoomedDrawing) {
   PaintWidget& paint = openWithHistory();
   app.onScreen("eraser-button").grab_focus();
-  EXPECT_EQ(walk(GDK_KEY_Right, 0, 2), (std::vector<std::string>{"brush-button", "colour-button"}));
+  EXPECT_EQ(walk(GDK_KEY_Right, 0, 2), (std::vector<std::string>{"brush-button", "fill-button"}));
   EXPECT_EQ(walk(GDK_KEY_Left, 0, 3),
             (std::vector<std::string>{"brush-button", "eraser-button", "redo-button"}));
 
@@ -110,6 +120,8 @@ TEST_F(PaintKeyboardTest, ShortcutsWorkWhereverTheFocusIs) {
     ASSERT_EQ(focused(), name);
     pressKey(target, GDK_KEY_e);
     EXPECT_EQ(controller.mode(), DrawingMode::Erase) << "E on " << name;
+    pressKey(target, GDK_KEY_f);
+    EXPECT_EQ(controller.mode(), DrawingMode::Fill) << "F on " << name;
     pressKey(target, GDK_KEY_b);
     EXPECT_EQ(controller.mode(), DrawingMode::Draw) << "B on " << name;
     pressKey(target, GDK_KEY_y, GDK_CONTROL_MASK);
@@ -117,7 +129,10 @@ TEST_F(PaintKeyboardTest, ShortcutsWorkWhereverTheFocusIs) {
     pressKey(target, GDK_KEY_z, GDK_CONTROL_MASK);
     EXPECT_TRUE(controller.canRedo()) << "Ctrl+Z on " << name;
     // Ctrl+Y used up the redo history, and its button passed the focus on to undo.
-    const std::string expected = name == "redo-button" ? "undo-button" : name;
+    // F put away the width slider, and the drawing took the focus from it.
+    const std::string expected = name == "redo-button"           ? "undo-button"
+                                 : name == "stroke-width-slider" ? "drawing-canvas"
+                                                                 : name;
     EXPECT_EQ(focused(), expected) << "the keys leave the focus where it is";
   }
 
@@ -137,19 +152,23 @@ TEST_F(PaintKeyboardTest, AScreenReaderHearsEachToolItsStateAndItsKeys) {
   // Brush and eraser are toggle buttons, pressed while their mode is in force.
   auto& eraser = dynamic_cast<Gtk::ToggleButton&>(app.onScreen("eraser-button"));
   auto& brush = dynamic_cast<Gtk::ToggleButton&>(app.onScreen("brush-button"));
-  EXPECT_EQ(eraser.get_accessible()->get_role(), Atk::ROLE_TOGGLE_BUTTON);
-  EXPECT_EQ(brush.get_accessible()->get_role(), Atk::ROLE_TOGGLE_BUTTON);
+  auto& fill = dynamic_cast<Gtk::ToggleButton&>(app.onScreen("fill-button"));
+  for (Gtk::ToggleButton* tool : {&eraser, &brush, &fill}) {
+    EXPECT_EQ(tool->get_accessible()->get_role(), Atk::ROLE_TOGGLE_BUTTON);
+  }
   struct Step {
     const char* button;
     DrawingMode mode;
   };
   for (Step step :
        {Step{"eraser-button", DrawingMode::Erase}, Step{"eraser-button", DrawingMode::None},
-        Step{"brush-button", DrawingMode::Draw}, Step{"brush-button", DrawingMode::Draw}}) {
+        Step{"brush-button", DrawingMode::Draw}, Step{"brush-button", DrawingMode::Draw},
+        Step{"fill-button", DrawingMode::Fill}, Step{"brush-button", DrawingMode::Draw}}) {
     dynamic_cast<Gtk::Button&>(app.onScreen(step.button)).clicked();
     EXPECT_EQ(controller.mode(), step.mode) << step.button;
     EXPECT_EQ(hasState(eraser, Atk::STATE_CHECKED), step.mode == DrawingMode::Erase);
     EXPECT_EQ(hasState(brush, Atk::STATE_CHECKED), step.mode == DrawingMode::Draw);
+    EXPECT_EQ(hasState(fill, Atk::STATE_CHECKED), step.mode == DrawingMode::Fill);
   }
   paint.toggleFreeStyleErase();
   EXPECT_TRUE(eraser.get_active()) << "keys and buttons show the same state";
@@ -182,6 +201,7 @@ TEST_F(PaintKeyboardTest, AScreenReaderHearsEachToolItsStateAndItsKeys) {
         Named{"redo-button", "Redo", "Redo (Shift+Ctrl+Z)", "Shift+Ctrl+Z"},
         Named{"eraser-button", "Eraser", "Eraser (E)", "E"},
         Named{"brush-button", "Brush", "Brush (B)", "B"},
+        Named{"fill-button", "Fill", "Fill (F)", "F"},
         Named{"save-button", "Save as draft", "Save as draft (Ctrl+S)", "Ctrl+S"},
         Named{"print-button", "Print the picture to colour by hand",
               "Print the picture to colour by hand (Ctrl+P)", "Ctrl+P"},

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace testing_support {
@@ -23,6 +24,15 @@ std::string png(int width, int height,
 std::string lineArt();
 // An empty 50x50 picture to colour over.
 Glib::RefPtr<Gdk::Pixbuf> png50();
+
+struct Pixel {
+  int r, g, b;
+  bool operator==(const Pixel&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Pixel& p);
+
+// The pixel at `x`, `y` of `widget` as it is on the virtual display.
+Pixel screenPixel(Gtk::Widget& widget, int x, int y);
 
 // A 400x300 background (the drawing area is 4:3) and the line art at "lines/7.png".
 class PaintScreenTest : public ::testing::Test {

@@ -22,31 +22,14 @@ using crayonia::PaintPicture;
 using crayonia::PaintWidget;
 using testing_support::AppHarness;
 using testing_support::PaintScreenTest;
+using testing_support::Pixel;
 using testing_support::png50;
 using testing_support::runUntil;
+using testing_support::screenPixel;
 using testing_support::ScriptedServer;
 using widgets::DrawingMode;
 
 using PaintWidgetTest = PaintScreenTest;
-
-struct Pixel {
-  int r, g, b;
-  bool operator==(const Pixel&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Pixel& p) {
-  return out << "rgb(" << p.r << "," << p.g << "," << p.b << ")";
-}
-
-// The window as it is on screen: a screenshot of the virtual display.
-Pixel screenPixel(Gtk::Widget& widget, int x, int y) {
-  Gtk::Widget& top = *widget.get_toplevel();
-  int wx = 0;
-  int wy = 0;
-  widget.translate_coordinates(top, x, y, wx, wy);
-  auto shot = Gdk::Pixbuf::create(top.get_window(), wx, wy, 1, 1);
-  const guint8* p = shot->get_pixels();
-  return {p[0], p[1], p[2]};
-}
 
 TEST_F(PaintWidgetTest, StrokesGoBeneathTheLinesOfAPictureFromTheCatalogue) {
   PaintWidget& paint = open({.address = server.root() + "lines/7.png", .image = {}});
@@ -79,10 +62,15 @@ TEST_F(PaintWidgetTest, ModesFollowTheToolButtons) {
        {Step{"eraser-button", DrawingMode::Erase}, Step{"eraser-button", DrawingMode::None},
         Step{"eraser-button", DrawingMode::Erase}, Step{"brush-button", DrawingMode::Draw},
         Step{"brush-button", DrawingMode::Draw}, Step{"eraser-button", DrawingMode::Erase},
-        Step{"eraser-button", DrawingMode::None}, Step{"brush-button", DrawingMode::Draw}}) {
+        Step{"eraser-button", DrawingMode::None}, Step{"brush-button", DrawingMode::Draw},
+        Step{"fill-button", DrawingMode::Fill}, Step{"fill-button", DrawingMode::Fill},
+        Step{"eraser-button", DrawingMode::Erase}, Step{"fill-button", DrawingMode::Fill},
+        Step{"brush-button", DrawingMode::Draw}}) {
     press(step.button);
     EXPECT_EQ(controller.mode(), step.mode) << step.button;
-    EXPECT_EQ(app.onScreen("stroke-width-panel").get_visible(), step.mode != DrawingMode::None);
+    // A fill has no width to set.
+    EXPECT_EQ(app.onScreen("stroke-width-panel").get_visible(),
+              step.mode == DrawingMode::Draw || step.mode == DrawingMode::Erase);
   }
 }
 
@@ -138,7 +126,7 @@ TEST_F(PaintWidgetTest, StrokeWidthStartsAtFiveAndSnapsToEvenWidths) {
   }
 }
 
-TEST_F(PaintWidgetTest, ColourDialogClosesToDrawOrKeepsTheModeWhenTappedOutside) {
+TEST_F(PaintWidgetTest, ColourDialogClosesToDrawOrFillOrKeepsTheModeWhenTappedOutside) {
   PaintWidget& paint = open({.address = {}, .image = png50()});
   auto& navigator = app.root().navigator();
 
@@ -165,6 +153,12 @@ TEST_F(PaintWidgetTest, ColourDialogClosesToDrawOrKeepsTheModeWhenTappedOutside)
   again.closeButton().clicked();
   EXPECT_FALSE(navigator.topIsDialog());
   EXPECT_EQ(paint.controller().mode(), DrawingMode::Draw);
+
+  // A colour chosen for filling stays with the fill tool.
+  paint.toggleFill();
+  dynamic_cast<Gtk::Button&>(app.onScreen("colour-button")).clicked();
+  dynamic_cast<crayonia::ColourDialog&>(*navigator.currentWidget()).closeButton().clicked();
+  EXPECT_EQ(paint.controller().mode(), DrawingMode::Fill);
 }
 
 TEST_F(PaintWidgetTest, WithoutItsBackgroundThereIsNoDrawingArea) {

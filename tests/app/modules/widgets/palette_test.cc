@@ -4,11 +4,15 @@
 #include "main_loop.h"
 #include "widgets.h"
 
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/window.h>
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace {
 
@@ -48,14 +52,36 @@ class PaletteTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(app_.waitUntilReady());
-    window_.add(strip_);
-    strip_.show();
+    before_.set_name("before");
+    after_.set_name("after");
+    box_.pack_start(before_);
+    box_.pack_start(strip_);
+    box_.pack_start(after_);
+    window_.add(box_);
+    box_.show_all();
     testing_support::showAndWait(window_);
+  }
+
+  std::string focused() {
+    Gtk::Widget* focus = window_.get_focus();
+    if (!focus) return "(none)";
+    for (auto* swatches : {&strip_.paletteSwatches(), &strip_.recentSwatches()}) {
+      for (std::size_t i = 0; i < swatches->size(); ++i) {
+        if (&(*swatches)[i]->button == focus) {
+          return (swatches == &strip_.paletteSwatches() ? "palette " : "recent ") +
+                 std::to_string(i);
+        }
+      }
+    }
+    return focus->get_name();
   }
 
   testing_support::AppHarness app_;
   Gtk::Window window_;
+  Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Button before_;
   PaletteStrip strip_;
+  Gtk::Button after_;
 };
 
 TEST_F(PaletteTest, TwentyFourLargeNamedSwatchesAndAClickPicksOneAndMarksIt) {
@@ -103,6 +129,53 @@ TEST_F(PaletteTest, TheRecentRowShowsTheColoursUsedLastWithTheirNames) {
   testing_support::click(strip_.recentSwatches()[0]->button, 10, 10);
   ASSERT_TRUE(runUntil([&] { return picked != 0; }));
   EXPECT_EQ(picked, 0xFF123456u);
+}
+
+// Each row of swatches is one stop for Tab, entered on the colour in use; arrows move by
+// swatch and by row and stop at the edges.
+TEST_F(PaletteTest, TabStopsOnceInEachRowAndArrowsMoveBetweenSwatches) {
+  strip_.setRecent({0xFF123456, 0xFF654321});
+  strip_.setSelected(kPalette[7].argb);
+  testing_support::giveKeyboardFocus(window_);
+  before_.grab_focus();
+  struct Step {
+    unsigned key;
+    unsigned modifiers;
+    std::string focus;
+  };
+  const Step steps[] = {
+      {GDK_KEY_Tab, 0, "palette 7"},
+      {GDK_KEY_Right, 0, "palette 8"},
+      {GDK_KEY_Down, 0, "palette 11"},
+      {GDK_KEY_Left, 0, "palette 10"},
+      {GDK_KEY_Up, 0, "palette 7"},
+      {GDK_KEY_Up, 0, "palette 4"},
+      {GDK_KEY_Up, 0, "palette 1"},
+      {GDK_KEY_Up, 0, "palette 1"},
+      {GDK_KEY_Left, 0, "palette 0"},
+      {GDK_KEY_Left, 0, "palette 0"},
+      {GDK_KEY_Tab, 0, "recent 0"},
+      {GDK_KEY_Right, 0, "recent 1"},
+      {GDK_KEY_Right, 0, "recent 1"},
+      {GDK_KEY_Down, 0, "recent 1"},
+      {GDK_KEY_Tab, 0, "after"},
+      {GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK, "recent 0"},
+      {GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK, "palette 7"},
+      {GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK, "before"},
+  };
+  for (const Step& step : steps) {
+    testing_support::pressKey(window_, step.key, step.modifiers);
+    EXPECT_EQ(focused(), step.focus) << gdk_keyval_name(step.key);
+  }
+
+  // Space picks the focused swatch.
+  std::uint32_t picked = 0;
+  strip_.onPick = [&](std::uint32_t colour) { picked = colour; };
+  testing_support::pressKey(window_, GDK_KEY_Tab);
+  testing_support::pressKey(window_, GDK_KEY_Right);
+  testing_support::pressKey(window_, GDK_KEY_space);
+  ASSERT_TRUE(runUntil([&] { return picked != 0; }));
+  EXPECT_EQ(picked, kPalette[8].argb);
 }
 
 }  // namespace
