@@ -1,7 +1,5 @@
 #include "widgets/canvas_paint.h"
 
-#include <cstring>
-
 namespace widgets {
 namespace {
 
@@ -16,26 +14,17 @@ double alphaOf(std::uint32_t argb) {
   return ((argb >> 24) & 0xFF) / 255.0;
 }
 
-// The region as an alpha mask the size of its bounds, made for this painting alone: a mask
-// of every fill kept at once would take megabytes each.
+// Each run is a one-pixel-high box: cairo fills boxes with their exact coverage, several
+// times faster than a scaled mask of the region.
 void paintFill(const Cairo::RefPtr<Cairo::Context>& cr, const ColourFill& fill) {
   if (!fill.region || fill.region->area() == 0) return;
-  const RunMask& region = *fill.region;
-  const int left = region.left();
-  const int right = region.right();
-  auto mask = Cairo::ImageSurface::create(Cairo::FORMAT_A8, right - left, region.rows());
-  unsigned char* data = mask->get_data();
-  const int stride = mask->get_stride();
-  region.forEachRun([&](int y, int begin, int end) {
-    std::memset(data + std::size_t(y - region.top()) * stride + (begin - left), 0xFF,
-                std::size_t(end - begin));
-  });
-  mask->mark_dirty();
   cr->save();
   cr->set_operator(Cairo::OPERATOR_OVER);
   setColour(cr, fill.colour);
   cr->scale(fill.scale, fill.scale);
-  cr->mask(mask, left, region.top());
+  fill.region->forEachRun(
+      [&](int y, int begin, int end) { cr->rectangle(begin, y, end - begin, 1); });
+  cr->fill();
   cr->restore();
 }
 

@@ -267,22 +267,23 @@ void CanvasView::paintSegment(CanvasPoint from, CanvasPoint to) {
 }
 
 void CanvasView::invalidateAround(CanvasPoint from, CanvasPoint to, double width) {
+  const double margin = width / 2 + 2 / placement().scale;
+  // A stroke follows the pointer at once, not at the next frame.
+  showPart(std::min(from.x, to.x) - margin, std::min(from.y, to.y) - margin,
+           std::max(from.x, to.x) + margin, std::max(from.y, to.y) + margin, model_.stroking());
+}
+
+void CanvasView::showPart(double left, double top, double right, double bottom, bool atOnce) {
   const Placement now = placement();
   if (!(now == painted_)) {
     queue_draw();  // the layers are shown moved; the whole view follows
     return;
   }
-  const double margin = width / 2 + 2 / now.scale;
-  const double left = std::min(from.x, to.x) - margin;
-  const double top = std::min(from.y, to.y) - margin;
-  const double right = std::max(from.x, to.x) + margin;
-  const double bottom = std::max(from.y, to.y) + margin;
   const int x = static_cast<int>(std::floor(left * now.scale + now.dx));
   const int y = static_cast<int>(std::floor(top * now.scale + now.dy));
   const Gdk::Rectangle area(x, y, static_cast<int>(std::ceil(right * now.scale + now.dx)) - x,
                             static_cast<int>(std::ceil(bottom * now.scale + now.dy)) - y);
-  // A stroke follows the pointer at once, not at the next frame.
-  if (!model_.stroking() || !showNow(*this, area)) {
+  if (!atOnce || !showNow(*this, area)) {
     queue_draw_area(area.get_x(), area.get_y(), area.get_width(), area.get_height());
   }
 }
@@ -323,12 +324,20 @@ void CanvasView::onModelChanged(CanvasChange change) {
       advanceBase();
       break;
     }
-    case CanvasChange::Filled:
-      paintStroke(layerContext(committed_), model_.itemsView().back());
+    case CanvasChange::Filled: {
+      const CanvasItem& item = model_.itemsView().back();
+      paintStroke(layerContext(committed_), item);
       ++committedStrokes_;
       advanceBase();
-      queue_draw();
+      // A tap's fill shows at once, as a stroke does.
+      const ColourFill& fill = std::get<ColourFill>(item.shape);
+      const RunMask& region = *fill.region;
+      const double margin = 1 / placement().scale;
+      showPart(region.left() * fill.scale - margin, region.top() * fill.scale - margin,
+               region.right() * fill.scale + margin,
+               (region.top() + region.rows()) * fill.scale + margin, true);
       break;
+    }
     case CanvasChange::History:
       if (painted_ == placement()) {
         repaintStrokes();
@@ -485,7 +494,18 @@ async::Task<void> CanvasView::fill(std::weak_ptr<char> alive, CanvasView* self, 
       co_await async::onWorker([guide, x, y] { return guide->regionAt(x, y); });
   // Nothing when the view went, or another picture came meanwhile.
   if (alive.expired() || !region || lineArt() != picture) co_return;
-  self->model_.addFill({std::make_shared<const RunMask>(std::move(*region)), colour, 1.0});
+  // A shape filled again, in another colour or after an undo, shares the region it had: a
+  // drawing of many fills keeps each shape once.
+  std::shared_ptr<const RunMask> shared;
+  for (const CanvasItem* item : self->model_.strokesInOrder()) {
+    const auto* earlier = std::get_if<ColourFill>(&item->shape);
+    if (earlier && earlier->region && earlier->scale == 1.0 && *earlier->region == *region) {
+      shared = earlier->region;
+      break;
+    }
+  }
+  if (!shared) shared = std::make_shared<const RunMask>(std::move(*region));
+  self->model_.addFill({std::move(shared), colour, 1.0});
 }
 
 DrawingSnapshot CanvasView::snapshot() const {

@@ -95,6 +95,9 @@ class CanvasView : public Gtk::DrawingArea {
   void advanceBase();
   void paintSegment(CanvasPoint from, CanvasPoint to);
   void invalidateAround(CanvasPoint from, CanvasPoint to, double width);
+  // Shows [left, right) x [top, bottom) of the drawing's coordinates again: `atOnce` outside
+  // the frame clock, else at the next frame.
+  void showPart(double left, double top, double right, double bottom, bool atOnce);
   void clampPan();
   // Fills the shape of the picture under `point` with the model's colour: the region is found
   // on a worker, from a guide made once per picture.

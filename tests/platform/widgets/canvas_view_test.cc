@@ -9,6 +9,7 @@
 #include <gtkmm/window.h>
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -310,6 +311,21 @@ TEST_F(CanvasViewTest, AFillOnALineDoesNothingAndAFillStaysOnThePictureWhenResiz
     EXPECT_EQ(shot.at(int(100 * fit), int(150 * fit)), kRed);
     EXPECT_EQ(shot.at(int(100 * fit), int(50 * fit)), kClear);
   }
+}
+
+// Filling the same shapes over and over keeps each shape's region once.
+TEST_F(CanvasViewTest, AShapeFilledAgainSharesItsRegion) {
+  model.setMode(DrawingMode::Fill);
+  for (int i = 0; i < 20; ++i) {
+    model.setColour(i % 3 ? 0xFFFF0000 : 0xFF0000FF);
+    fillAt(view, model, 100, i % 2 ? 40 : 150);
+  }
+  std::set<const widgets::RunMask*> regions;
+  for (const auto& item : model.items()) {
+    regions.insert(std::get<widgets::ColourFill>(item.shape).region.get());
+  }
+  EXPECT_EQ(regions.size(), 2u);
+  EXPECT_EQ(Snapshot(view).at(100, 40), kRed);
 }
 
 }  // namespace
