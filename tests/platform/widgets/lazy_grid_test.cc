@@ -183,7 +183,7 @@ class LazyGridKeysTest : public ::testing::Test {
     Gtk::Widget* tile = grid.tileFor(index);
     if (!tile) return false;
     tile->grab_focus();
-    return tile->has_focus();
+    return window.get_focus() == tile;
   }
 
   std::string focused() {
@@ -275,7 +275,12 @@ TEST_F(LazyGridKeysTest, KeysMoveByItemRowAndPageAndScrollToTilesNotYetMade) {
     testing_support::waitForFrame(grid);
     Gtk::Widget* tile = grid.tileFor(c.to);
     EXPECT_TRUE(tile && tile->get_mapped());
-    EXPECT_TRUE(tile && tile->get_accessible()->get_state_set()->contains_state(Atk::STATE_FOCUSED))
+    // Tests beside this one on the display take the window's keyboard away now and then.
+    EXPECT_TRUE(tile && runUntil([&] {
+                  if (!window.has_toplevel_focus()) testing_support::giveKeyboardFocus(window);
+                  return tile->get_accessible()->get_state_set()->contains_state(
+                      Atk::STATE_FOCUSED);
+                }))
         << "a screen reader follows the focus";
   }
   EXPECT_LE(made, 8 * 4) << "the tiles are reused";
