@@ -180,18 +180,26 @@ entry.search-field {
 button:focus {
   outline: 2px solid @focusRing;
   outline-offset: -3px;
-  -gtk-outline-radius: 3px;
+  -gtk-outline-radius: 5px;
 }
 /* Around a tile, in its margin, where it meets both the white card and the screen. */
 button.picture-tile:focus, button.book-tile:focus {
   outline-color: @tileFocusRing;
+  outline-width: 3px;
   outline-offset: 0;
   -gtk-outline-radius: 12px;
 }
-/* Buttons on a fill of their own: their text colour is the one that stands out on it. */
+/* Buttons on a fill of their own: their text colour is the one that stands out on it. The
+   ring follows their corners. */
 .title-bar button:focus, .tab-strip .tab:focus, button.prompt-button:focus,
 #snack-bar-action:focus {
   outline-color: currentColor;
+}
+.title-bar button:focus, button.prompt-button:focus {
+  -gtk-outline-radius: 20px;
+}
+.tab-strip .tab:focus {
+  -gtk-outline-radius: 12px;
 }
 /* The keyboard's place on the drawing. */
 #drawing-canvas {
@@ -217,7 +225,7 @@ std::string fill(std::string css, const theme::ColourScheme& scheme) {
       // the rings have colours of their own: 3:1 against the toolkit's buttons inside them,
       // and against the white tiles and the screen either side of a tile's.
       {"@focusRing", scheme.dark ? hex("#62A0EA") : hex("#0369A1")},
-      {"@tileFocusRing", scheme.dark ? hex("#1C71D8") : hex("#0369A1")},
+      {"@tileFocusRing", scheme.dark ? hex("#2A7BDE") : hex("#0369A1")},
       // A green tick that stands out on either surface.
       {"@tick", theme::shiftForContrast(hex("#43A047"), scheme.surface, 3.0)},
   };
