@@ -192,7 +192,7 @@ button.picture-tile:focus, button.book-tile:focus {
 /* Buttons on a fill of their own: their text colour is the one that stands out on it. The
    ring follows their corners. */
 .title-bar button:focus, .tab-strip .tab:focus, button.prompt-button:focus,
-#snack-bar-action:focus {
+button.suggested-action:focus, button.destructive-action:focus, #snack-bar-action:focus {
   outline-color: currentColor;
 }
 .title-bar button:focus, button.prompt-button:focus {
