@@ -31,8 +31,9 @@ void ThemeSwitcher::apply(bool dark) {
   auto screen = Gdk::Screen::get_default();
   if (dark && !toolkitDark_) {
     toolkitDark_ = Gtk::CssProvider::get_named("Adwaita", "dark");
+    // Above the theme GTK loads from its settings, which sits at the settings' priority.
     Gtk::StyleContext::add_provider_for_screen(screen, toolkitDark_,
-                                               GTK_STYLE_PROVIDER_PRIORITY_THEME + 1);
+                                               GTK_STYLE_PROVIDER_PRIORITY_SETTINGS + 1);
   } else if (!dark && toolkitDark_) {
     Gtk::StyleContext::remove_provider_for_screen(screen, toolkitDark_);
     toolkitDark_.reset();

@@ -1,6 +1,8 @@
 #include "lazy_grid.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cmath>
@@ -184,6 +186,10 @@ void LazyGrid::TileLayout::on_set_focus_child(Gtk::Widget* child) {
   grid_.scrollToFocus(child);
 }
 
+bool LazyGrid::TileLayout::on_key_press_event(GdkEventKey* event) {
+  return grid_.moveFocus(*event) || Gtk::Layout::on_key_press_event(event);
+}
+
 // By item rather than by where the tiles were last drawn: recycling mixes their order as
 // children, and a tile made or moved since the last frame has not been placed yet.
 bool LazyGrid::moveFocus(Gtk::DirectionType direction) {
@@ -208,6 +214,73 @@ bool LazyGrid::moveFocus(Gtk::DirectionType direction) {
     if ((*next)->child_focus(direction)) return true;
   }
   return false;
+}
+
+bool LazyGrid::moveFocus(const GdkEventKey& event) {
+  if ((event.state & gtk_accelerator_get_default_mod_mask()) != 0) return false;
+  const auto from = indexOf(layout_.get_focus_child());
+  if (!from) return false;  // the footer's keys are its own
+  const auto to = keyTarget(event.keyval, *from);
+  if (!to) return false;
+  if (*to != *from) focusItem(*to);
+  return true;
+}
+
+// Where a key sends the focus from item `from`; `from` itself at an edge, nothing for a key
+// the grid leaves alone.
+std::optional<std::size_t> LazyGrid::keyTarget(unsigned keyval, std::size_t from) const {
+  const std::size_t columns = std::max(1, options_.columns);
+  const std::size_t last = count_ - 1;
+  const std::size_t lastRow = last / columns;
+  const std::size_t row = from / columns;
+  const std::size_t column = from % columns;
+  // Rows wholly in view; at least one, so a page key always moves.
+  const auto page = static_cast<std::size_t>(
+      std::max(1.0, std::floor(get_vadjustment()->get_page_size() / std::max(1, tileHeight()))));
+  auto inRow = [&](std::size_t target) { return std::min(target * columns + column, last); };
+  switch (keyval) {
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+      return from == 0 ? from : from - 1;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+      return std::min(from + 1, last);
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+      return row == 0 ? from : from - columns;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+      return row == lastRow ? from : inRow(row + 1);
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_KP_Page_Up:
+      return inRow(row - std::min(row, page));
+    case GDK_KEY_Page_Down:
+    case GDK_KEY_KP_Page_Down:
+      return inRow(std::min(lastRow, row + page));
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home:
+      return 0;
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End:
+      return last;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The item's row is scrolled into view, which binds a tile to it, before the tile takes the
+// focus.
+bool LazyGrid::focusItem(std::size_t index) {
+  if (index >= count_) return false;
+  if (!tileFor(index)) {
+    layoutTiles();  // the grid's height may not count the latest items yet
+    const double top =
+        options_.margin + static_cast<double>(index / std::max(1, options_.columns)) * tileHeight();
+    get_vadjustment()->clamp_page(top, top + tileHeight());
+    if (!tileFor(index)) layoutTiles();
+  }
+  Gtk::Widget* tile = tileFor(index);
+  return tile && tile->child_focus(Gtk::DIR_TAB_FORWARD);
 }
 
 // A tile that takes the keyboard focus scrolls into view: to where it is being placed, which

@@ -4,6 +4,12 @@
 // tiles to the rows that come into view, which bind them to their items. So a grid of ten
 // thousand items has a few dozen tiles. Tab and Shift+Tab go through the tiles in the order of
 // their items, from the first or last one in view, and on out of the grid at either end.
+//
+// From a tile, the arrows move the focus to the item beside, above or below it (Left and Right
+// wrap across rows; Down into a shorter last row ends at its last item), Home and End to the
+// first and last item, Page Up and Page Down by as many rows as fit in view. An item without a
+// tile is scrolled into view and given one first. At an edge the keys do nothing, so the focus
+// stays in the grid.
 #pragma once
 
 #include "state/scroll_position.h"
@@ -68,6 +74,7 @@ class LazyGrid : public Gtk::ScrolledWindow {
    protected:
     bool on_focus(Gtk::DirectionType direction) override;
     void on_set_focus_child(Gtk::Widget* child) override;
+    bool on_key_press_event(GdkEventKey* event) override;
 
    private:
     LazyGrid& grid_;
@@ -77,6 +84,9 @@ class LazyGrid : public Gtk::ScrolledWindow {
   void layoutTiles();
   void placeFooter(int gridBottom);
   bool moveFocus(Gtk::DirectionType direction);
+  bool moveFocus(const GdkEventKey& event);
+  std::optional<std::size_t> keyTarget(unsigned keyval, std::size_t from) const;
+  bool focusItem(std::size_t index);
   void scrollToFocus(Gtk::Widget* child);
   std::optional<std::size_t> indexOf(const Gtk::Widget* tile) const;
   bool rowInView(std::size_t row) const;

@@ -166,11 +166,40 @@ entry.search-field {
 .tool-row {
   background-color: #FAFAFA;
 }
+.tool-row button:focus {
+  outline-color: #0369A1;
+}
 /* The brush and the eraser show their state by their icons, not by a pressed look. */
 .tool-row button:checked {
   background: none;
   box-shadow: none;
   border-color: transparent;
+}
+/* The keyboard's place: GTK draws outlines only once the keyboard has been used, so a click
+   shows none. In an ordinary button, just within its border. */
+button:focus {
+  outline: 2px solid @focusRing;
+  outline-offset: -3px;
+  -gtk-outline-radius: 5px;
+}
+/* Around a tile, in its margin, where it meets both the white card and the screen. */
+button.picture-tile:focus, button.book-tile:focus {
+  outline-color: @tileFocusRing;
+  outline-width: 3px;
+  outline-offset: 0;
+  -gtk-outline-radius: 12px;
+}
+/* Buttons on a fill of their own: their text colour is the one that stands out on it. The
+   ring follows their corners. */
+.title-bar button:focus, .tab-strip .tab:focus, button.prompt-button:focus,
+button.suggested-action:focus, button.destructive-action:focus, #snack-bar-action:focus {
+  outline-color: currentColor;
+}
+.title-bar button:focus, button.prompt-button:focus {
+  -gtk-outline-radius: 20px;
+}
+.tab-strip .tab:focus {
+  -gtk-outline-radius: 12px;
 }
 /* The keyboard's place on the drawing. */
 #drawing-canvas {
@@ -192,6 +221,11 @@ std::string fill(std::string css, const theme::ColourScheme& scheme) {
       {"@primaryContainer", scheme.primaryContainer},
       {"@onPrimaryContainer", scheme.onPrimaryContainer},
       {"@outline", scheme.outline},
+      // Neither theme's accent reaches 3:1 against both the white tiles and the dark screen, so
+      // the rings have colours of their own: 3:1 against the toolkit's buttons inside them,
+      // and against the white tiles and the screen either side of a tile's.
+      {"@focusRing", scheme.dark ? hex("#62A0EA") : hex("#0369A1")},
+      {"@tileFocusRing", scheme.dark ? hex("#2A7BDE") : hex("#0369A1")},
       // A green tick that stands out on either surface.
       {"@tick", theme::shiftForContrast(hex("#43A047"), scheme.surface, 3.0)},
   };
