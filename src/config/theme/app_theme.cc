@@ -169,6 +169,10 @@ entry.search-field {
 .tool-row button:focus {
   outline-color: #0369A1;
 }
+.palette-side {
+  background-color: #FAFAFA;
+  color: rgba(0,0,0,0.87);
+}
 /* The brush and the eraser show their state by their icons, not by a pressed look. */
 .tool-row button:checked {
   background: none;
@@ -197,6 +201,15 @@ button.suggested-action:focus, button.destructive-action:focus, #snack-bar-actio
 }
 .title-bar button:focus, button.prompt-button:focus {
   -gtk-outline-radius: 20px;
+}
+/* A swatch's own colour would hide a ring within it: the ring goes around it, on the
+   palette's ground (light beside the drawing, the theme's in the narrow window's popover). */
+button.swatch:focus {
+  outline-offset: 1px;
+  -gtk-outline-radius: 10px;
+}
+.palette-side button.swatch:focus {
+  outline-color: #0369A1;
 }
 .tab-strip .tab:focus {
   -gtk-outline-radius: 12px;

@@ -367,6 +367,7 @@ void PaintWidget::pickColour(std::uint32_t argb) {
 
 void PaintWidget::buildPalette() {
   paletteSide_.set_name("palette-side");
+  paletteSide_.get_style_context()->add_class("palette-side");
   paletteSide_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   paletteSide_.set_propagate_natural_width(true);
   paletteSide_.add(sidePalette_);

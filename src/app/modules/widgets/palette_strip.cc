@@ -1,6 +1,8 @@
 #include "palette_strip.h"
 
 #include "palette_colours.h"
+
+#include "app/helper/colour_name_helper.h"
 #include "state/translated.h"
 #include "state/widget_style.h"
 #include "theme/colour.h"
@@ -117,9 +119,15 @@ std::unique_ptr<PaletteStrip::Swatch> PaletteStrip::makeSwatch(std::uint32_t arg
   if (const PaletteColour* known = paletteColour(argb)) {
     state::translateName(button, known->nameKey);
   } else {
-    const std::string name = theme::toHex(colourOf(argb));
-    button.get_accessible()->set_name(name);
-    button.set_tooltip_text(name);
+    // A colour from the picker: its everyday name, as the colour button says it.
+    state::onLocaleChange(button, [&button, argb] {
+      const std::string name = ColourNameHelper::spoken(argb);
+      button.set_tooltip_text(name);
+      if (auto accessible = button.get_accessible()) {
+        accessible->set_name(name);
+        accessible->set_description("");
+      }
+    });
   }
   button.signal_toggled().connect([this, &button, argb] {
     if (marking_) return;

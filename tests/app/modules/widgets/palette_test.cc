@@ -117,7 +117,8 @@ TEST_F(PaletteTest, TheRecentRowShowsTheColoursUsedLastWithTheirNames) {
   EXPECT_TRUE(strip_.recentSwatches().empty());
   strip_.setRecent({0xFF123456, kPalette[0].argb});
   ASSERT_EQ(strip_.recentSwatches().size(), 2u);
-  EXPECT_EQ(strip_.recentSwatches()[0]->button.get_accessible()->get_name(), "#123456");
+  // A colour of no swatch is called by its everyday name, as the colour button calls it.
+  EXPECT_EQ(strip_.recentSwatches()[0]->button.get_accessible()->get_name(), "Blue");
   EXPECT_EQ(strip_.recentSwatches()[1]->button.get_accessible()->get_name(), "Black");
   strip_.setSelected(kPalette[0].argb);
   EXPECT_TRUE(strip_.recentSwatches()[1]->button.get_active());
