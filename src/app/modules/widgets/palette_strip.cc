@@ -24,37 +24,41 @@ std::string css(std::uint32_t argb) {
 
 }  // namespace
 
-PaletteStrip::SwatchGrid::SwatchGrid(int columns) : columns_(columns) {
-  set_column_spacing(6);
-  set_row_spacing(6);
-  set_column_homogeneous(true);
+PaletteStrip::SwatchGrid::SwatchGrid(int columns)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6), columns_(columns) {
   set_halign(Gtk::ALIGN_START);
   set_valign(Gtk::ALIGN_START);
 }
 
 void PaletteStrip::SwatchGrid::addSwatch(Gtk::ToggleButton& swatch) {
-  const int index = int(swatches_.size());
-  attach(swatch, index % columns_, index / columns_);
+  if (swatches_.size() % std::size_t(columns_) == 0) {
+    rows_.push_back(std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6));
+    pack_start(*rows_.back(), Gtk::PACK_SHRINK);
+    rows_.back()->show();
+  }
+  rows_.back()->pack_start(swatch, Gtk::PACK_SHRINK);
   swatches_.push_back(&swatch);
 }
 
 void PaletteStrip::SwatchGrid::clear() {
-  for (Gtk::ToggleButton* swatch : swatches_) remove(*swatch);
+  for (auto& row : rows_) remove(*row);
+  rows_.clear();
   swatches_.clear();
 }
 
 bool PaletteStrip::SwatchGrid::on_focus(Gtk::DirectionType direction) {
   if (swatches_.empty()) return false;
-  Gtk::Widget* focused = get_focus_child();
+  auto focused = std::find_if(swatches_.begin(), swatches_.end(),
+                              [](Gtk::ToggleButton* swatch) { return swatch->has_focus(); });
   const bool tab = direction == Gtk::DIR_TAB_FORWARD || direction == Gtk::DIR_TAB_BACKWARD;
-  if (tab && focused && focused->has_focus()) return false;  // on to the next control
-  if (!focused || !focused->has_focus()) {
+  if (focused == swatches_.end()) {
     auto inUse = std::find_if(swatches_.begin(), swatches_.end(),
                               [](Gtk::ToggleButton* swatch) { return swatch->get_active(); });
     (inUse == swatches_.end() ? swatches_.front() : *inUse)->grab_focus();
     return true;
   }
-  const int index = int(std::find(swatches_.begin(), swatches_.end(), focused) - swatches_.begin());
+  if (tab) return false;  // on to the next control
+  const int index = int(focused - swatches_.begin());
   const int count = int(swatches_.size());
   int next = index;
   switch (direction) {

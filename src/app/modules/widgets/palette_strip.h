@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtkmm/box.h>
-#include <gtkmm/grid.h>
 #include <gtkmm/label.h>
 #include <gtkmm/togglebutton.h>
 
@@ -31,7 +30,7 @@ class PaletteStrip : public Gtk::Box {
 
   // Swatches in rows: one stop for Tab, which starts on the colour in use; arrow keys move
   // between the swatches.
-  class SwatchGrid : public Gtk::Grid {
+  class SwatchGrid : public Gtk::Box {
    public:
     explicit SwatchGrid(int columns);
     void addSwatch(Gtk::ToggleButton& swatch);
@@ -42,6 +41,8 @@ class PaletteStrip : public Gtk::Box {
 
    private:
     int columns_;
+    // Rows of boxes rather than a grid, whose children a screen reader meets last first.
+    std::vector<std::unique_ptr<Gtk::Box>> rows_;
     std::vector<Gtk::ToggleButton*> swatches_;
   };
 

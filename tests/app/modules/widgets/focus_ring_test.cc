@@ -15,6 +15,9 @@
 #include "widgets.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <gdkmm/display.h>
+#include <gdkmm/monitor.h>
+#include <gdkmm/seat.h>
 #include <giomm/settings.h>
 #include <gtest/gtest.h>
 
@@ -108,6 +111,13 @@ class FocusRingTest : public ::testing::TestWithParam<bool> {
     desktop->set_string("color-scheme", GetParam() ? "prefer-dark" : "prefer-light");
     app = std::make_unique<AppHarness>();
     testing_support::giveKeyboardFocus(app->window());
+    // A pointer left over a tile by an earlier test on the display would light it up.
+    auto display = Gdk::Display::get_default();
+    Gdk::Rectangle area;
+    display->get_monitor(0)->get_geometry(area);
+    display->get_default_seat()->get_pointer()->warp(display->get_default_screen(),
+                                                     area.get_x() + area.get_width() - 1,
+                                                     area.get_y() + area.get_height() - 1);
   }
 
   void TearDown() override {

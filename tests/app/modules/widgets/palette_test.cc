@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -95,6 +96,21 @@ TEST_F(PaletteTest, TwentyFourLargeNamedSwatchesAndAClickPicksOneAndMarksIt) {
   }
   EXPECT_EQ(names.size(), 24u) << "every swatch has a name of its own";
   EXPECT_TRUE(names.count("Light skin"));
+
+  // A screen reader meets them in the order they are seen.
+  std::vector<std::string> heard;
+  std::function<void(const Glib::RefPtr<Atk::Object>&)> walk =
+      [&](const Glib::RefPtr<Atk::Object>& object) {
+        if (object->get_role() == Atk::ROLE_TOGGLE_BUTTON) heard.push_back(object->get_name());
+        for (int i = 0; i < object->get_n_accessible_children(); ++i) {
+          walk(object->get_accessible_child(i));
+        }
+      };
+  walk(strip_.get_accessible());
+  ASSERT_EQ(heard.size(), 24u);
+  EXPECT_EQ(heard.front(), "Black");
+  EXPECT_EQ(heard[1], "Grey");
+  EXPECT_EQ(heard.back(), "Dark skin");
 
   std::vector<std::uint32_t> picked;
   strip_.onPick = [&](std::uint32_t colour) { picked.push_back(colour); };
