@@ -328,7 +328,8 @@ TEST_F(DraftTabTest, DeletingAsksFirstAndEachAnswerDoesWhatItSays) {
     EXPECT_EQ(navigator.depth(), 2u) << "asking opened nothing else";
     EXPECT_EQ(dialog()->noButton().get_label(), "No");
     EXPECT_EQ(dialog()->yesButton().get_label(), "Yes");
-    ASSERT_TRUE(runUntil([&] { return dialog()->noButton().has_focus(); }));
+    // The window's focus: another test's window on the display may hold the keyboard.
+    ASSERT_TRUE(runUntil([&] { return app.window().get_focus() == &dialog()->noButton(); }));
     // Laid out, so a click finds its buttons where they are drawn.
     ASSERT_TRUE(runUntil([&] { return dialog()->get_allocated_width() >= 320; }));
     testing_support::waitForFrame(*dialog());
@@ -416,7 +417,7 @@ TEST_F(DraftTabTest, ADraftOpensByKeyboardAndASaveThereUpdatesItAndTheTab) {
   // Tab goes through the tiles in the grid's order; Enter opens the focused one.
   tile(view, 0).grab_focus();
   testing_support::pressKey(tile(view, 0), GDK_KEY_Tab);
-  ASSERT_TRUE(tile(view, 1).has_focus());
+  ASSERT_EQ(app.window().get_focus(), &tile(view, 1));
   testing_support::pressKey(tile(view, 1), GDK_KEY_Return);
   auto& navigator = app.root().navigator();
   ASSERT_TRUE(runUntil([&] { return navigator.currentPath() == "paint"; }));

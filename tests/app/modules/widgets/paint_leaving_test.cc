@@ -83,7 +83,8 @@ TEST_F(PaintLeavingTest, EachAnswerOfTheLeavePromptDoesWhatItSays) {
     testing_support::pressKey(paint, GDK_KEY_Escape);
     ASSERT_NE(prompt(), nullptr) << "something is drawn: the screen asks";
     EXPECT_EQ(prompt()->saveButton().get_label(), "Save");
-    ASSERT_TRUE(runUntil([&] { return prompt()->saveButton().has_focus(); }));
+    // The window's focus: another test's window on the display may hold the keyboard.
+    ASSERT_TRUE(runUntil([&] { return app.window().get_focus() == &prompt()->saveButton(); }));
     c.give(*prompt());
     auto& navigator = app.root().navigator();
     if (c.saves) ASSERT_TRUE(runUntil([&] { return navigator.currentPath() == "/home"; }));

@@ -252,10 +252,10 @@ TEST_F(UnreachableCatalogueTest, TheRetryIsTranslatedAndTheKeyboardReachesIt) {
   EXPECT_EQ(labels[0]->get_text(), "Thử lại");
   EXPECT_EQ(retry.get_accessible()->get_name(), "Thử tải lại các hình ảnh");
 
-  for (int presses = 0; presses < 40 && !retry.has_focus(); ++presses) {
+  for (int presses = 0; presses < 40 && !retry.is_focus(); ++presses) {
     testing_support::pressKey(retry, GDK_KEY_Tab);
   }
-  ASSERT_TRUE(retry.has_focus()) << "Tab reaches the retry control";
+  ASSERT_TRUE(retry.is_focus()) << "Tab reaches the retry control";
   server.listen();
   testing_support::pressKey(retry, GDK_KEY_Return);
   ASSERT_TRUE(runUntil([&] { return !grid.offersRetry() && grid.grid().count() == 1; }));
