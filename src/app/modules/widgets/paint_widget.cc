@@ -36,6 +36,13 @@ std::uint32_t toArgb(const Gdk::RGBA& colour) {
          channel(colour.get_green()) << 8 | channel(colour.get_blue());
 }
 
+// Whether the keyboard focus of `widget`'s window lies within it.
+bool holdsFocus(Gtk::Widget& widget) {
+  auto* window = dynamic_cast<Gtk::Window*>(widget.get_toplevel());
+  Gtk::Widget* focus = window ? window->get_focus() : nullptr;
+  return focus && (focus == &widget || focus->is_ancestor(widget));
+}
+
 }  // namespace
 
 PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
@@ -311,11 +318,7 @@ void PaintWidget::rebuild() {
   state::setWidgetCss(fillIcon_, mode == widgets::DrawingMode::Fill ? colourCss : greyCss);
   // A fill has no width. A panel that goes hands the keyboard to the drawing.
   const bool widths = mode == widgets::DrawingMode::Draw || mode == widgets::DrawingMode::Erase;
-  if (!widths) {
-    auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
-    Gtk::Widget* focus = window ? window->get_focus() : nullptr;
-    if (focus && focus->is_ancestor(strokePanel_)) canvas_.grab_focus();
-  }
+  if (!widths && holdsFocus(strokePanel_)) canvas_.grab_focus();
   strokePanel_.set_visible(widths);
   if (strokePanel_.width() != controller_.strokeWidth()) {
     strokePanel_.setWidth(controller_.strokeWidth());
@@ -391,7 +394,7 @@ void PaintWidget::buildPalette() {
 void PaintWidget::placePalette(int width) {
   const bool wide = width >= kSidePaletteWidth;
   if (paletteSide_.get_visible() == wide && paletteButton_.get_visible() != wide) return;
-  if (!wide && sidePalette_.get_focus_child()) paletteButton_.grab_focus();
+  if (!wide && holdsFocus(paletteSide_)) paletteButton_.grab_focus();
   paletteSide_.set_visible(wide);
   paletteButton_.set_visible(!wide);
   if (wide) palettePopover_->popdown();
