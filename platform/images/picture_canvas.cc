@@ -1,21 +1,27 @@
 #include "images/picture_canvas.h"
 
+#include "images/picture_surface.h"
+
 #include <gdkmm/general.h>
 
 #include <cmath>
 
 namespace images {
 
-void PictureCanvas::setPicture(const Glib::RefPtr<Gdk::Pixbuf>& picture, int scale) {
+void PictureCanvas::setPicture(Cairo::RefPtr<Cairo::ImageSurface> picture, int scale) {
   const double oldWidth = logicalWidth();
   const double oldHeight = logicalHeight();
   scale_ = std::max(scale, 1);
-  // Converted once here rather than at every draw.
-  surface_ = Gdk::Cairo::create_surface_from_pixbuf(picture, scale_);
+  surface_ = std::move(picture);
   if (layout_ == Layout::Natural && (oldWidth != logicalWidth() || oldHeight != logicalHeight())) {
     queue_resize();
   }
   queue_draw();
+}
+
+// Converted once here rather than at every draw.
+void PictureCanvas::setPicture(const Glib::RefPtr<Gdk::Pixbuf>& picture, int scale) {
+  setPicture(pictureSurface(picture), scale);
 }
 
 void PictureCanvas::clear() {
@@ -45,7 +51,8 @@ bool PictureCanvas::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->rectangle(0, 0, areaWidth, areaHeight);
   cr->clip();
   cr->translate(place.x, place.y);
-  cr->scale(place.width / width, place.height / height);
+  // In pixels of the picture: it is shared, so it carries no device scale of its own.
+  cr->scale(place.width / surface_->get_width(), place.height / surface_->get_height());
   cr->set_source(surface_, 0, 0);
   cr->paint();
   cr->restore();
