@@ -191,14 +191,23 @@ RunFigures runOnce(const Options& options) {
   const int middleX = shown.width() / 2;
   const int middleY = shown.height() / 2;
   const int firstColumn = shown.width() / 8;  // the middle of a tile of the 4 columns
-  const auto end = std::chrono::steady_clock::now() + 240s;
-  while (asked.previews < kPictures && std::chrono::steady_clock::now() < end) {
+  // Stops when nothing more is asked for a while: the feed does not grow any more.
+  int seen = asked.previews;
+  auto grew = std::chrono::steady_clock::now();
+  while (asked.previews < kPictures && std::chrono::steady_clock::now() - grew < 20s) {
     x.scroll(*window, middleX, middleY, 3);
     std::this_thread::sleep_for(15ms);
+    if (asked.previews != seen) {
+      seen = asked.previews;
+      grew = std::chrono::steady_clock::now();
+    }
   }
   x.scroll(*window, middleX, middleY, 30);
   figures.previews = waitForQuiet(asked.previews, 1500ms, 30s);
-  if (figures.previews < kPictures) throw std::runtime_error("the scroll did not reach the end");
+  if (figures.previews < kPictures) {
+    throw std::runtime_error("the scroll stopped after " + std::to_string(figures.previews) +
+                             " pictures");
+  }
   figures.scrolled = megabytes(bench::residentKilobytes(app.pid()));
 
   // A picture from the bottom of the feed, on the paint screen.
