@@ -389,11 +389,8 @@ async::Task<std::exception_ptr> PictureLoader::serve(std::shared_ptr<PictureLoad
     } catch (...) {
       co_return std::current_exception();
     }
-    // Wrapped here, on the UI thread, where the picture now belongs. A picture fitted to a
-    // box is shown in it: it goes where the display draws it from, so no frame sends it again.
-    // One at its own size is for drawing on (line art), and stays in ordinary memory.
+    // Wrapped here, on the UI thread, where the picture now belongs.
     Cairo::RefPtr<Cairo::ImageSurface> picture(new Cairo::ImageSurface(decoded.release(), true));
-    if (size && size->fit != PictureSize::Fit::Natural) picture = forDisplay(picture);
 
     if (size) {
       self->memory_.put(memoryKey(source->address, *size), picture);

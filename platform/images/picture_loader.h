@@ -1,7 +1,6 @@
 // Pictures from web addresses: fetched with libsoup, kept on disk and in memory, decoded and
 // scaled on worker threads into the surfaces cairo draws (see picture_surface.h), so the
-// memory cache and the widgets that show a picture share one copy of it. Pictures fitted to a
-// box are kept where the display draws them from (shared memory on X11).
+// memory cache and the widgets that show a picture share one copy of it.
 //
 // Everything here runs on the UI thread except the worker jobs. A few fetches go at once; the
 // rest wait, those of higher priority first. Requests for the same address share one fetch.

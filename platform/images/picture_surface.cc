@@ -1,8 +1,5 @@
 #include "images/picture_surface.h"
 
-#include <gdk/gdk.h>
-
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -76,32 +73,6 @@ Cairo::RefPtr<Cairo::ImageSurface> pictureSurface(const Glib::RefPtr<Gdk::Pixbuf
   if (!pixbuf) return {};
   return Cairo::RefPtr<Cairo::ImageSurface>(
       new Cairo::ImageSurface(surfaceFromPixbuf(pixbuf->gobj()).release(), true));
-}
-
-Cairo::RefPtr<Cairo::ImageSurface> forDisplay(const Cairo::RefPtr<Cairo::ImageSurface>& picture) {
-  GdkScreen* screen = gdk_screen_get_default();
-  GdkWindow* root = screen ? gdk_screen_get_root_window(screen) : nullptr;
-  if (!picture || !root) return picture;
-  cairo_surface_t* source = picture->cobj();
-  const int width = cairo_image_surface_get_width(source);
-  const int height = cairo_image_surface_get_height(source);
-  SurfaceHandle shown(gdk_window_create_similar_image_surface(
-      root, cairo_image_surface_get_format(source), width, height, 1));
-  if (cairo_surface_status(shown.get()) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_get_type(shown.get()) != CAIRO_SURFACE_TYPE_IMAGE) {
-    return picture;
-  }
-  cairo_surface_flush(shown.get());
-  const int from = cairo_image_surface_get_stride(source);
-  const int to = cairo_image_surface_get_stride(shown.get());
-  const unsigned char* in = cairo_image_surface_get_data(source);
-  unsigned char* out = cairo_image_surface_get_data(shown.get());
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(out + std::size_t(y) * to, in + std::size_t(y) * from,
-                std::size_t(std::min(from, to)));
-  }
-  cairo_surface_mark_dirty(shown.get());
-  return Cairo::RefPtr<Cairo::ImageSurface>(new Cairo::ImageSurface(shown.release(), true));
 }
 
 Cairo::RefPtr<Cairo::ImageSurface> handOver(const Cairo::RefPtr<Cairo::ImageSurface>& picture) {

@@ -26,10 +26,6 @@ SurfaceHandle surfaceFromPixbuf(const GdkPixbuf* pixbuf);
 // The same on the UI thread; empty for an empty pixbuf.
 Cairo::RefPtr<Cairo::ImageSurface> pictureSurface(const Glib::RefPtr<Gdk::Pixbuf>& pixbuf);
 
-// `picture` moved where the display draws it from without sending it again at every frame
-// (shared memory on X11); itself where there is no such place. UI thread only.
-Cairo::RefPtr<Cairo::ImageSurface> forDisplay(const Cairo::RefPtr<Cairo::ImageSurface>& picture);
-
 // A surface the UI thread holds, wrapped anew for another thread: a wrapper's count of its
 // holders is not safe to share between threads, cairo's own count is.
 Cairo::RefPtr<Cairo::ImageSurface> handOver(const Cairo::RefPtr<Cairo::ImageSurface>& picture);

@@ -31,18 +31,14 @@ Glib::RefPtr<Gdk::Pixbuf> pixbufOf(const std::vector<Rgba>& pixels, bool alpha) 
   return pixbuf;
 }
 
-// Each pixel as the picture shows it over nothing, row by row: drawn into ARGB32, 0xAARRGGBB
-// premultiplied.
+// Each pixel as the picture shows it over nothing: drawn into ARGB32, 0xAARRGGBB premultiplied.
 std::vector<unsigned> drawn(const Cairo::RefPtr<Cairo::ImageSurface>& picture) {
-  auto target = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, picture->get_width(),
-                                            picture->get_height());
+  auto target = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, picture->get_width(), 1);
   auto cr = Cairo::Context::create(target);
   cr->set_source(picture, 0, 0);
   cr->paint();
   std::vector<unsigned> pixels;
-  for (int y = 0; y < picture->get_height(); ++y) {
-    for (int x = 0; x < picture->get_width(); ++x) pixels.push_back(pixelAt(target, x, y));
-  }
+  for (int x = 0; x < picture->get_width(); ++x) pixels.push_back(pixelAt(target, x, 0));
   return pixels;
 }
 
@@ -88,32 +84,8 @@ TEST(PictureSurface, EachKindOfPictureTakesItsFormAndLooksAsItsPixbuf) {
     EXPECT_EQ(picture->get_format(), c.format) << c.name;
     EXPECT_EQ(picture->get_width(), int(c.pixels.size())) << c.name;
     EXPECT_EQ(drawn(picture), c.shown) << c.name;
-
-    // Moved where the display draws from, it is the same picture.
-    const auto shown = images::forDisplay(picture);
-    ASSERT_TRUE(shown) << c.name;
-    EXPECT_EQ(shown->get_format(), c.format) << c.name;
-    EXPECT_EQ(shown->get_width(), picture->get_width()) << c.name;
-    EXPECT_EQ(drawn(shown), c.shown) << c.name;
   }
   EXPECT_FALSE(images::pictureSurface({}));
-}
-
-TEST(PictureSurface, APictureMovedForTheDisplayKeepsEveryRow) {
-  for (const bool black : {false, true}) {
-    auto pixbuf = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 7, 5);
-    for (int y = 0; y < 5; ++y) {
-      for (int x = 0; x < 7; ++x) {
-        guint8* p = pixbuf->get_pixels() + y * pixbuf->get_rowstride() + x * 4;
-        p[0] = black ? 0 : static_cast<guint8>(40 * y);
-        p[1] = black ? 0 : static_cast<guint8>(30 * x);
-        p[2] = 0;
-        p[3] = static_cast<guint8>(255 - 10 * (x + y));
-      }
-    }
-    const auto picture = images::pictureSurface(pixbuf);
-    EXPECT_EQ(drawn(images::forDisplay(picture)), drawn(picture)) << (black ? "A8" : "ARGB32");
-  }
 }
 
 TEST(PictureSurface, LineArtTakesAQuarterOfTheBytesOfItsPixbuf) {
