@@ -45,6 +45,12 @@ class MemoryCache {
     totalBytes_ += bytes;
   }
 
+  void clear() {
+    index_.clear();
+    byUse_.clear();
+    totalBytes_ = 0;
+  }
+
   std::size_t totalBytes() const { return totalBytes_; }
   std::size_t count() const { return index_.size(); }
   std::size_t limitBytes() const { return limitBytes_; }

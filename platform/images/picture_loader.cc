@@ -393,7 +393,9 @@ async::Task<std::exception_ptr> PictureLoader::serve(std::shared_ptr<PictureLoad
     Cairo::RefPtr<Cairo::ImageSurface> picture(new Cairo::ImageSurface(decoded.release(), true));
 
     if (size) {
-      self->memory_.put(memoryKey(source->address, *size), picture);
+      if (bytesOf(picture) <= self->options_.memoryBytes / 4) {
+        self->memory_.put(memoryKey(source->address, *size), picture);
+      }
       std::vector<std::shared_ptr<Interest>> served;
       std::erase_if(source->interests, [&](const std::shared_ptr<Interest>& interest) {
         if (!(interest->size == *size)) return false;

@@ -34,7 +34,8 @@ struct LoaderOptions {
   std::string directory;  // of the disk cache
   std::uintmax_t diskBytes = std::uintmax_t(256) << 20;
   // Decoded pictures: the tiles of a screen and a screen's worth around them. Tiles cover a
-  // screen at most, at 4 bytes a pixel: this is two screens of 1920 x 1080.
+  // screen at most, at 4 bytes a pixel: this is two screens of 1920 x 1080. A picture taking
+  // more than a quarter of it is no tile (a line art to paint): it is handed out, not kept.
   std::size_t memoryBytes = std::size_t(16) << 20;
   std::size_t fetchesAtOnce = 4;
   // As long as a catalogue request may take; a test may wait less.
@@ -109,6 +110,9 @@ class PictureLoader : public std::enable_shared_from_this<PictureLoader> {
 
   // The bytes of decoded pictures kept in memory.
   std::size_t memoryBytes() const { return memory_.totalBytes(); }
+  // Forgets the decoded pictures kept in memory, for a screen that closed: those still shown
+  // stay with their widgets, the others are read from disk again when asked for.
+  void forgetDecoded() { memory_.clear(); }
   // No fetch, disk access or decoding under way.
   bool idle() const { return sources_.empty(); }
   // Fetches waiting for their turn.
