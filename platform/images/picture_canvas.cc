@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+// Last: Xlib's macros must not meet the toolkit's C++ headers.
+#include <gdk/gdkx.h>
+
 namespace images {
 
 void PictureCanvas::setPicture(Cairo::RefPtr<Cairo::ImageSurface> picture, int scale) {
@@ -56,6 +59,11 @@ bool PictureCanvas::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->set_source(surface_, 0, 0);
   cr->paint();
   cr->restore();
+  // On X11 cairo sends the picture through a shared-memory buffer that it takes back only once
+  // the display server has read it: waiting for that here lets the next tile of the frame use
+  // the same buffer instead of one more (a screen of tiles held megabytes of them).
+  GdkDisplay* display = get_display()->gobj();
+  if (GDK_IS_X11_DISPLAY(display)) gdk_display_sync(display);
   return true;
 }
 
