@@ -1,9 +1,15 @@
 // Renders an SVG file to a PNG of a given size, so that the shipped pictures can be drawn from
-// their sources at build time: render_svg <in.svg> <out.png> <width> <height>.
+// their sources at build time: render_svg [--symbolic] <in.svg> <out.png> <width> <height>.
+//
+// With --symbolic the PNG is a symbolic icon as the toolkit reads one: black, with the drawing's
+// coverage as its alpha, so the theme's colour takes its place and no SVG reader is loaded at
+// run time to show it.
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -33,11 +39,27 @@ int fail(const char* what, const char* detail) {
   return 1;
 }
 
+// Keeps only the coverage: black at every pixel's alpha.
+void makeSymbolic(cairo_surface_t* surface) {
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < cairo_image_surface_get_height(surface); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+    for (int x = 0; x < cairo_image_surface_get_width(surface); ++x) row[x] &= 0xFF000000u;
+  }
+  cairo_surface_mark_dirty(surface);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool symbolic = argc > 1 && std::string_view(argv[1]) == "--symbolic";
+  if (symbolic) {
+    --argc;
+    ++argv;
+  }
   if (argc != 5) {
-    std::fprintf(stderr, "usage: render_svg <in.svg> <out.png> <width> <height>\n");
+    std::fprintf(stderr, "usage: render_svg [--symbolic] <in.svg> <out.png> <width> <height>\n");
     return 2;
   }
   const char* input = argv[1];
@@ -79,6 +101,7 @@ int main(int argc, char** argv) {
     return fail(input, cairo_status_to_string(cairo_status(cr.get())));
   }
   cairo_surface_flush(surface.get());
+  if (symbolic) makeSymbolic(surface.get());
 
   const cairo_status_t written = cairo_surface_write_to_png(surface.get(), output);
   if (written != CAIRO_STATUS_SUCCESS) {

@@ -7,6 +7,7 @@
 #include "app/common/app_config.h"
 #include "app/modules/widgets/catalogue_grid_view.h"
 #include "app_harness.h"
+#include "catalogue_thread.h"
 #include "main_loop.h"
 #include "pictures.h"
 #include "scripted_server.h"
@@ -22,9 +23,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <iostream>
-#include <thread>
 
 namespace {
 
@@ -73,41 +72,6 @@ void serveFeed(ScriptedServer& server, std::size_t total) {
         200, json{{"pagination", {{"total_pages", pages}}}, {"coloring_images", list}}.dump()};
   });
 }
-
-// The server runs on a thread of its own, with its own main loop, as a separate process would:
-// its work must not count as the app's.
-class ServerThread {
- public:
-  explicit ServerThread(std::size_t total) {
-    std::promise<std::string> ready;
-    auto root = ready.get_future();
-    thread_ = std::thread([this, total, &ready] {
-      GMainContext* context = g_main_context_new();
-      g_main_context_push_thread_default(context);
-      loop_ = g_main_loop_new(context, FALSE);
-      {
-        ScriptedServer server;
-        serveFeed(server, total);
-        ready.set_value(server.root());
-        g_main_loop_run(loop_);
-      }
-      g_main_loop_unref(loop_);
-      g_main_context_pop_thread_default(context);
-      g_main_context_unref(context);
-    });
-    root_ = root.get();
-  }
-  ~ServerThread() {
-    g_main_loop_quit(loop_);
-    thread_.join();
-  }
-  const std::string& root() const { return root_; }
-
- private:
-  std::thread thread_;
-  GMainLoop* loop_ = nullptr;
-  std::string root_;
-};
 
 crayonia::CatalogueGridView& shownGrid(testing_support::AppHarness& app) {
   crayonia::CatalogueGridView* grid = nullptr;
@@ -165,7 +129,9 @@ double at(std::vector<double>& values, int percent) {
 // One run in this process: the feed with `pictures` pictures, scrolled to its end. Writes its
 // figures as one line of JSON.
 int runScroll(std::size_t pictures) {
-  ServerThread server(pictures);
+  // On a thread of its own: the server's work must not count as the app's.
+  bench::CatalogueThread server(
+      [pictures](ScriptedServer& scripted) { serveFeed(scripted, pictures); });
   crayonia::AppConfig::ScopedServerRoot root(server.root());
   testing_support::AppHarness app;
   auto& view = shownGrid(app);

@@ -9,6 +9,7 @@
 #include "binding/engine_binding.h"
 #include "config/theme/app_theme.h"
 #include "config/translation/app_translation.h"
+#include "images/picture_loader.h"
 #include "state/app_root.h"
 #include "state/translated.h"
 
@@ -57,6 +58,10 @@ void main() {
   settings.fallbackLocale = LocaleEnum::en.locale;
   settings.showShortcuts = [] { ShortcutsWindow::show(); };
   auto root = std::make_unique<state::AppRoot>(std::move(settings));
+  // A screen that closes gives back the decoded pictures only it showed; those around the
+  // tiles of a screen that stays come again from disk.
+  root->navigator().signalChanged().connect(
+      [] { images::PictureLoader::shared()->forgetDecoded(); });
   state::onLocaleChange(
       *root, [&overlay = root->loading()] { overlay.setAccessibleName(state::tr("loading")); });
   platform::EngineBinding::runApp(std::move(root));

@@ -9,9 +9,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 800;
-
 std::map<std::string, std::string> homeEnvironment(const std::filesystem::path& home,
                                                    const std::string& display) {
   std::filesystem::create_directories(home / "run");
@@ -25,28 +22,6 @@ std::map<std::string, std::string> homeEnvironment(const std::filesystem::path& 
           {"LANG", "C.UTF-8"},
           {"NO_AT_BRIDGE", "1"}};
 }
-
-// What every program gets: its display, a home and a session bus of its own.
-class Session {
- public:
-  Session(const std::string& prefix, const std::string& displayName)
-      : home_(prefix), display_(displayName, kScreenWidth, kScreenHeight) {
-    environment_ = homeEnvironment(home_.path(), display_.name());
-    bus_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"},
-        environment_, true);
-    environment_["DBUS_SESSION_BUS_ADDRESS"] = bus_->readLine(10s);
-  }
-  const XDisplay& display() const { return display_; }
-  const std::map<std::string, std::string>& environment() const { return environment_; }
-  const std::filesystem::path& home() const { return home_.path(); }
-
- private:
-  TemporaryDirectory home_;
-  XDisplay display_;
-  std::map<std::string, std::string> environment_;
-  std::unique_ptr<ChildProcess> bus_;
-};
 
 class Crayonia : public PaintingApp {
  public:
@@ -118,7 +93,7 @@ class Crayonia : public PaintingApp {
     return {left, top, right - left, bottom - top};
   }
 
-  Session session_;
+  AppSession session_;
   std::unique_ptr<ChildProcess> server_;
   std::unique_ptr<ChildProcess> app_;
   Window window_ = 0;
@@ -154,13 +129,23 @@ class KolourPaint : public PaintingApp {
   const XDisplay& display() const override { return session_.display(); }
 
  private:
-  Session session_;
+  AppSession session_;
   std::unique_ptr<ChildProcess> app_;
   Window window_ = 0;
   Rect area_;
 };
 
 }  // namespace
+
+AppSession::AppSession(const std::string& prefix, const std::string& displayName, int width,
+                       int height)
+    : home_(prefix), display_(displayName, width, height) {
+  environment_ = homeEnvironment(home_.path(), display_.name());
+  bus_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+      environment_, true);
+  environment_["DBUS_SESSION_BUS_ADDRESS"] = bus_->readLine(10s);
+}
 
 TemporaryDirectory::TemporaryDirectory(const std::string& prefix) {
   std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();

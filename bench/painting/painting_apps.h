@@ -6,6 +6,7 @@
 #include "x_display.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,22 @@ class TemporaryDirectory {
 
  private:
   std::filesystem::path path_;
+};
+
+// What every program gets: its display, a home and a session bus of its own.
+class AppSession {
+ public:
+  AppSession(const std::string& prefix, const std::string& displayName, int width = 1280,
+             int height = 800);
+  const XDisplay& display() const { return display_; }
+  const std::map<std::string, std::string>& environment() const { return environment_; }
+  const std::filesystem::path& home() const { return home_.path(); }
+
+ private:
+  TemporaryDirectory home_;
+  XDisplay display_;
+  std::map<std::string, std::string> environment_;
+  std::unique_ptr<ChildProcess> bus_;
 };
 
 class PaintingApp {

@@ -168,14 +168,24 @@ bool XDisplay::waitForPixels(Window window,
 }
 
 void XDisplay::click(Window window, int x, int y) const {
+  press(window, x, y, 1, 1);
+}
+
+void XDisplay::scroll(Window window, int x, int y, int clicks) const {
+  press(window, x, y, clicks < 0 ? 4 : 5, clicks < 0 ? -clicks : clicks);
+}
+
+void XDisplay::press(Window window, int x, int y, unsigned button, int times) const {
   int rootX = 0;
   int rootY = 0;
   Window child = 0;
   XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rootX, &rootY,
                         &child);
   XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
-  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  for (int i = 0; i < times; ++i) {
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+  }
   XSync(display_, False);
 }
 

@@ -69,8 +69,12 @@ class XDisplay {
   bool waitForPixels(Window window, const std::function<bool(const WindowPixels&)>& condition,
                      std::chrono::milliseconds deadline) const;
   void click(Window window, int x, int y) const;
+  // Turns the wheel `clicks` notches down (up when negative) with the pointer at (x, y).
+  void scroll(Window window, int x, int y, int clicks) const;
 
  private:
+  void press(Window window, int x, int y, unsigned button, int times) const;
+
   ChildProcess server_;
   std::string name_;
   Display* display_ = nullptr;

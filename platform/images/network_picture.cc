@@ -52,7 +52,7 @@ void NetworkPicture::setDescription(const Glib::ustring& description) {
 void NetworkPicture::setAddress(std::string address) {
   if (address == address_ && state_ != State::Failed) return;
   ticket_.cancel();
-  picture_.reset();
+  picture_.clear();
   canvas_.clear();
   address_ = std::move(address);
   if (address_.empty()) return fail("No address");
@@ -144,7 +144,7 @@ void NetworkPicture::received(PictureOutcome outcome) {
   fail(reason);
 }
 
-void NetworkPicture::display(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
+void NetworkPicture::display(const Cairo::RefPtr<Cairo::ImageSurface>& picture) {
   const bool first = state_ != State::Shown;
   picture_ = picture;
   canvas_.setPicture(picture, requestedScale_);

@@ -40,7 +40,7 @@ class NetworkPicture : public Gtk::Stack {
 
   State state() const { return state_; }
   // The picture as decoded: in the natural layout its full size; empty until loaded.
-  Glib::RefPtr<Gdk::Pixbuf> picture() const { return picture_; }
+  const Cairo::RefPtr<Cairo::ImageSurface>& picture() const { return picture_; }
   const std::string& failure() const { return failure_; }
 
   // Emitted when a picture first appears for the address, and when loading it fails (with the
@@ -61,7 +61,7 @@ class NetworkPicture : public Gtk::Stack {
   bool wantsNewSize(const std::optional<PictureSize>& wanted) const;
   void startRequest(const std::optional<PictureSize>& wanted);
   void received(PictureOutcome outcome);
-  void display(const Glib::RefPtr<Gdk::Pixbuf>& picture);
+  void display(const Cairo::RefPtr<Cairo::ImageSurface>& picture);
   void fail(const std::string& reason);
   void scaleChanged();
 
@@ -76,7 +76,7 @@ class NetworkPicture : public Gtk::Stack {
   PictureTicket ticket_;
   PictureSize requested_;
   int requestedScale_ = 1;
-  Glib::RefPtr<Gdk::Pixbuf> picture_;
+  Cairo::RefPtr<Cairo::ImageSurface> picture_;
   std::string failure_;
   sigc::signal<void()> loaded_;
   sigc::signal<void(const std::string&)> failed_;

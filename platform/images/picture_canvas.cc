@@ -1,21 +1,30 @@
 #include "images/picture_canvas.h"
 
+#include "images/picture_surface.h"
+
 #include <gdkmm/general.h>
 
 #include <cmath>
 
+// Last: Xlib's macros must not meet the toolkit's C++ headers.
+#include <gdk/gdkx.h>
+
 namespace images {
 
-void PictureCanvas::setPicture(const Glib::RefPtr<Gdk::Pixbuf>& picture, int scale) {
+void PictureCanvas::setPicture(Cairo::RefPtr<Cairo::ImageSurface> picture, int scale) {
   const double oldWidth = logicalWidth();
   const double oldHeight = logicalHeight();
   scale_ = std::max(scale, 1);
-  // Converted once here rather than at every draw.
-  surface_ = Gdk::Cairo::create_surface_from_pixbuf(picture, scale_);
+  surface_ = std::move(picture);
   if (layout_ == Layout::Natural && (oldWidth != logicalWidth() || oldHeight != logicalHeight())) {
     queue_resize();
   }
   queue_draw();
+}
+
+// Converted once here rather than at every draw.
+void PictureCanvas::setPicture(const Glib::RefPtr<Gdk::Pixbuf>& picture, int scale) {
+  setPicture(pictureSurface(picture), scale);
 }
 
 void PictureCanvas::clear() {
@@ -45,10 +54,16 @@ bool PictureCanvas::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->rectangle(0, 0, areaWidth, areaHeight);
   cr->clip();
   cr->translate(place.x, place.y);
-  cr->scale(place.width / width, place.height / height);
+  // In pixels of the picture: it is shared, so it carries no device scale of its own.
+  cr->scale(place.width / surface_->get_width(), place.height / surface_->get_height());
   cr->set_source(surface_, 0, 0);
   cr->paint();
   cr->restore();
+  // On X11 cairo sends the picture through a shared-memory buffer that it takes back only once
+  // the display server has read it: waiting for that here lets the next tile of the frame use
+  // the same buffer instead of one more (a screen of tiles held megabytes of them).
+  GdkDisplay* display = get_display()->gobj();
+  if (GDK_IS_X11_DISPLAY(display)) gdk_display_sync(display);
   return true;
 }
 

@@ -15,7 +15,8 @@ class PictureCanvas : public Gtk::DrawingArea {
   explicit PictureCanvas(Layout layout) : layout_(layout) {}
 
   // `scale` is the device scale `picture` was made for: its logical size is its pixel size
-  // divided by it.
+  // divided by it. The surface is drawn, never drawn on, so it may be shared.
+  void setPicture(Cairo::RefPtr<Cairo::ImageSurface> picture, int scale);
   void setPicture(const Glib::RefPtr<Gdk::Pixbuf>& picture, int scale);
   void clear();
 

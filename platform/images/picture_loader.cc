@@ -8,9 +8,11 @@
 #include "images/address.h"
 #include "images/decode.h"
 #include "images/picture_error.h"
+#include "images/picture_surface.h"
 #include "log/developer_log.h"
 #include "net/fetch.h"
 
+#include <gdk/gdk.h>
 #include <glib.h>
 
 #include <algorithm>
@@ -103,6 +105,21 @@ std::string applicationName() {
   return program ? program : "pictures";
 }
 
+// Two screens of the largest monitor in device pixels, at 4 bytes each: the tiles that cover
+// one, and as many around them.
+std::size_t twoScreens() {
+  GdkDisplay* display = gdk_display_get_default();
+  std::size_t most = 0;
+  for (int i = 0; display && i < gdk_display_get_n_monitors(display); ++i) {
+    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+    GdkRectangle area;
+    gdk_monitor_get_geometry(monitor, &area);
+    const std::size_t scale = std::size_t(std::max(1, gdk_monitor_get_scale_factor(monitor)));
+    most = std::max(most, std::size_t(area.width) * std::size_t(area.height) * scale * scale);
+  }
+  return 2 * 4 * most;
+}
+
 }  // namespace
 
 LoaderOptions LoaderOptions::defaults() {
@@ -111,6 +128,7 @@ LoaderOptions LoaderOptions::defaults() {
       g_build_filename(g_get_user_cache_dir(), applicationName().c_str(), "pictures", nullptr),
       &g_free);
   options.directory = directory.get();
+  options.memoryBytes = std::max(options.memoryBytes, twoScreens());
   return options;
 }
 
@@ -173,8 +191,9 @@ PictureLoader::~PictureLoader() {
   g_object_unref(session_);
 }
 
-async::Task<Glib::RefPtr<Gdk::Pixbuf>> PictureLoader::load(std::string address, PictureSize size,
-                                                           Priority priority) {
+async::Task<Cairo::RefPtr<Cairo::ImageSurface>> PictureLoader::load(std::string address,
+                                                                    PictureSize size,
+                                                                    Priority priority) {
   if (!isWebAddress(address)) throw unsupported(address);
   auto self = shared_from_this();
   if (auto picture = self->cached(address, size)) co_return picture;
@@ -196,7 +215,7 @@ async::Task<Glib::RefPtr<Gdk::Pixbuf>> PictureLoader::load(std::string address, 
         async::resumeOnMain(coroutine);
       });
     }
-    Glib::RefPtr<Gdk::Pixbuf> await_resume() {
+    Cairo::RefPtr<Cairo::ImageSurface> await_resume() {
       if (outcome.failure) std::rethrow_exception(outcome.failure);
       return std::move(outcome.picture);
     }
@@ -245,8 +264,8 @@ PictureTicket PictureLoader::request(std::string address, PictureSize size, Prio
   return ticket;
 }
 
-Glib::RefPtr<Gdk::Pixbuf> PictureLoader::cached(const std::string& address,
-                                                const PictureSize& size) {
+Cairo::RefPtr<Cairo::ImageSurface> PictureLoader::cached(const std::string& address,
+                                                         const PictureSize& size) {
   return memory_.find(memoryKey(address, size));
 }
 
@@ -362,19 +381,21 @@ async::Task<std::exception_ptr> PictureLoader::serve(std::shared_ptr<PictureLoad
 
     // With nobody waiting, the smallest decoding is enough to tell a picture from other bytes.
     const PictureSize decodeAt = size.value_or(PictureSize::within(1, 1));
-    PixbufHandle decoded;
+    SurfaceHandle decoded;
     try {
       decoded = co_await async::onWorker([bytes, decodeAt, address = source->address] {
-        return decodePicture(*bytes, decodeAt, address);
+        return surfaceFromPixbuf(decodePicture(*bytes, decodeAt, address).get());
       });
     } catch (...) {
       co_return std::current_exception();
     }
     // Wrapped here, on the UI thread, where the picture now belongs.
-    Glib::RefPtr<Gdk::Pixbuf> picture = Glib::wrap(decoded.release(), false);
+    Cairo::RefPtr<Cairo::ImageSurface> picture(new Cairo::ImageSurface(decoded.release(), true));
 
     if (size) {
-      self->memory_.put(memoryKey(source->address, *size), picture);
+      if (bytesOf(picture) <= self->options_.memoryBytes / 4) {
+        self->memory_.put(memoryKey(source->address, *size), picture);
+      }
       std::vector<std::shared_ptr<Interest>> served;
       std::erase_if(source->interests, [&](const std::shared_ptr<Interest>& interest) {
         if (!(interest->size == *size)) return false;

@@ -1,5 +1,6 @@
 // Pictures from web addresses: fetched with libsoup, kept on disk and in memory, decoded and
-// scaled on worker threads.
+// scaled on worker threads into the surfaces cairo draws (see picture_surface.h), so the
+// memory cache and the widgets that show a picture share one copy of it.
 //
 // Everything here runs on the UI thread except the worker jobs. A few fetches go at once; the
 // rest wait, those of higher priority first. Requests for the same address share one fetch.
@@ -13,7 +14,7 @@
 #include "images/picture_size.h"
 #include "net/request_deadline.h"
 
-#include <gdkmm/pixbuf.h>
+#include <cairomm/surface.h>
 #include <libsoup/soup.h>
 
 #include <cstddef>
@@ -32,9 +33,10 @@ enum class Priority { Background = 0, Normal = 1, InView = 2 };
 struct LoaderOptions {
   std::string directory;  // of the disk cache
   std::uintmax_t diskBytes = std::uintmax_t(256) << 20;
-  // Decoded pictures: the tiles of a screen and a screen's worth around them (about 16 MB at
-  // 1920 x 1080), and the picture being painted with its background.
-  std::size_t memoryBytes = std::size_t(24) << 20;
+  // Decoded pictures: the tiles of a screen and a screen's worth around them. Tiles cover a
+  // screen at most, at 4 bytes a pixel: this is two screens of 1920 x 1080. A picture taking
+  // more than a quarter of it is no tile (a line art to paint): it is handed out, not kept.
+  std::size_t memoryBytes = std::size_t(16) << 20;
   std::size_t fetchesAtOnce = 4;
   // As long as a catalogue request may take; a test may wait less.
   net::Timeouts timeouts = {};
@@ -42,13 +44,13 @@ struct LoaderOptions {
   std::size_t largestPicture = std::size_t(20) << 20;
 
   // The shared loader's: the pictures folder of the application's own folder in the XDG cache
-  // directory, named by its application id.
+  // directory, named by its application id; two screens of the largest monitor in memory.
   static LoaderOptions defaults();
 };
 
 struct PictureOutcome {
-  Glib::RefPtr<Gdk::Pixbuf> picture;  // set on success
-  std::exception_ptr failure;         // a PictureError otherwise
+  Cairo::RefPtr<Cairo::ImageSurface> picture;  // set on success; never drawn on
+  std::exception_ptr failure;                  // a PictureError otherwise
 };
 
 class PictureLoader;
@@ -95,8 +97,8 @@ class PictureLoader : public std::enable_shared_from_this<PictureLoader> {
 
   // The picture at `address` in `size`. Fails with PictureError; an address that is not http
   // or https fails before anything is read or fetched.
-  async::Task<Glib::RefPtr<Gdk::Pixbuf>> load(std::string address, PictureSize size,
-                                              Priority priority = Priority::Normal);
+  async::Task<Cairo::RefPtr<Cairo::ImageSurface>> load(std::string address, PictureSize size,
+                                                       Priority priority = Priority::Normal);
 
   // The same for callers that change their mind: `done` is called from the main loop, never
   // inside this call, unless the ticket has been cancelled or destroyed first.
@@ -104,8 +106,13 @@ class PictureLoader : public std::enable_shared_from_this<PictureLoader> {
                                       Done done);
 
   // The picture if it is in memory now; never fetches or reads the disk.
-  Glib::RefPtr<Gdk::Pixbuf> cached(const std::string& address, const PictureSize& size);
+  Cairo::RefPtr<Cairo::ImageSurface> cached(const std::string& address, const PictureSize& size);
 
+  // The bytes of decoded pictures kept in memory.
+  std::size_t memoryBytes() const { return memory_.totalBytes(); }
+  // Forgets the decoded pictures kept in memory, for a screen that closed: those still shown
+  // stay with their widgets, the others are read from disk again when asked for.
+  void forgetDecoded() { memory_.clear(); }
   // No fetch, disk access or decoding under way.
   bool idle() const { return sources_.empty(); }
   // Fetches waiting for their turn.
@@ -134,7 +141,7 @@ class PictureLoader : public std::enable_shared_from_this<PictureLoader> {
   const LoaderOptions options_;
   SoupSession* session_;
   std::shared_ptr<DiskCache> disk_;
-  MemoryCache memory_;
+  SurfaceCache memory_;
   FetchQueue queue_;
   std::unordered_map<std::string, SourcePtr> sources_;  // by address
 };

@@ -170,29 +170,45 @@ class Shrinker {
   std::uint64_t rows_ = 0;
 };
 
+// The unfiltered rows are the picture's pixels already, each after its filter byte: at its own
+// size the picture keeps them rather than a copy, which for a large line art is tens of
+// megabytes less at once.
+PixbufHandle pixbufOver(std::unique_ptr<unsigned char[]> rows, int channels, const Chunks& chunks) {
+  unsigned char* pixels = rows.release() + 1;
+  PixbufHandle picture(gdk_pixbuf_new_from_data(
+      pixels, GDK_COLORSPACE_RGB, channels == 4, 8, int(chunks.width), int(chunks.height),
+      int(std::size_t(chunks.width) * channels + 1),
+      [](guchar* data, gpointer) { delete[] (data - 1); }, nullptr));
+  if (!picture) delete[] (pixels - 1);
+  return picture;
+}
+
 template <int kChannels>
-PixbufHandle unpack(const Chunks& chunks, unsigned char* rows, Size size) {
+PixbufHandle unpack(const Chunks& chunks, std::unique_ptr<unsigned char[]> rows, Size size) {
   const std::size_t length = std::size_t(chunks.width) * kChannels;
+  const bool shrink =
+      std::uint32_t(size.width) != chunks.width || std::uint32_t(size.height) != chunks.height;
+  if (!shrink) {
+    const std::vector<unsigned char> none(length, 0);
+    const unsigned char* above = none.data();
+    for (std::uint32_t y = 0; y < chunks.height; ++y) {
+      unsigned char* row = rows.get() + std::size_t(y) * (length + 1);
+      if (!unfilter<kChannels>(row[0], row + 1, above, length)) return nullptr;
+      above = row + 1;
+    }
+    return pixbufOver(std::move(rows), kChannels, chunks);
+  }
   PixbufHandle picture(
       gdk_pixbuf_new(GDK_COLORSPACE_RGB, kChannels == 4, 8, size.width, size.height));
   if (!picture) return nullptr;
-  const bool shrink =
-      std::uint32_t(size.width) != chunks.width || std::uint32_t(size.height) != chunks.height;
-  std::optional<Shrinker<kChannels>> shrinker;
-  if (shrink) shrinker.emplace(chunks.width, chunks.height, picture.get());
+  Shrinker<kChannels> shrinker(chunks.width, chunks.height, picture.get());
   const std::vector<unsigned char> none(length, 0);
   const unsigned char* above = none.data();
   for (std::uint32_t y = 0; y < chunks.height; ++y) {
-    unsigned char* row = rows + std::size_t(y) * (length + 1);
+    unsigned char* row = rows.get() + std::size_t(y) * (length + 1);
     if (!unfilter<kChannels>(row[0], row + 1, above, length)) return nullptr;
     above = row + 1;
-    if (shrink) {
-      shrinker->add(row + 1, y);
-    } else {
-      std::memcpy(gdk_pixbuf_get_pixels(picture.get()) +
-                      std::size_t(y) * gdk_pixbuf_get_rowstride(picture.get()),
-                  row + 1, length);
-    }
+    shrinker.add(row + 1, y);
   }
   return picture;
 }
@@ -211,14 +227,14 @@ PixbufHandle decodePlainPng(std::string_view bytes, const PictureSize& request) 
   std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
       libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
   if (!inflater) return nullptr;
-  const auto rows = std::make_unique_for_overwrite<unsigned char[]>(rowBytes);
+  auto rows = std::make_unique_for_overwrite<unsigned char[]>(rowBytes);
   // Exactly the rows the header tells of, no more and no fewer.
   if (libdeflate_zlib_decompress(inflater.get(), chunks->data.data(), chunks->data.size(),
                                  rows.get(), rowBytes, nullptr) != LIBDEFLATE_SUCCESS) {
     return nullptr;
   }
-  return chunks->channels == 4 ? unpack<4>(*chunks, rows.get(), size)
-                               : unpack<3>(*chunks, rows.get(), size);
+  return chunks->channels == 4 ? unpack<4>(*chunks, std::move(rows), size)
+                               : unpack<3>(*chunks, std::move(rows), size);
 }
 
 }  // namespace images

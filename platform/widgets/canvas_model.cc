@@ -48,7 +48,7 @@ void CanvasModel::setStrokeWidth(double width) {
   changed_.emit(CanvasChange::Settings);
 }
 
-void CanvasModel::setBackground(Glib::RefPtr<Gdk::Pixbuf> background) {
+void CanvasModel::setBackground(Cairo::RefPtr<Cairo::ImageSurface> background) {
   background_ = std::move(background);
   changed_.emit(CanvasChange::Settings);
 }

@@ -98,8 +98,9 @@ class CanvasModel {
   double strokeWidth() const { return settings_.strokeWidth; }
   void setStrokeWidth(double width);
   const CanvasSettings& settings() const { return settings_; }
-  Glib::RefPtr<Gdk::Pixbuf> background() const { return background_; }
-  void setBackground(Glib::RefPtr<Gdk::Pixbuf> background);
+  // The picture the drawing lies on: its size measures the drawing before a picture is shown.
+  const Cairo::RefPtr<Cairo::ImageSurface>& background() const { return background_; }
+  void setBackground(Cairo::RefPtr<Cairo::ImageSurface> background);
 
   // A copy of the drawn items.
   std::vector<CanvasItem> items() const { return items_; }
@@ -147,7 +148,7 @@ class CanvasModel {
   void appendPoint(CanvasPoint point);
 
   CanvasSettings settings_;
-  Glib::RefPtr<Gdk::Pixbuf> background_;
+  Cairo::RefPtr<Cairo::ImageSurface> background_;
   std::vector<CanvasItem> items_;
   std::vector<Step> undo_;
   std::vector<Step> redo_;

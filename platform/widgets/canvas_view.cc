@@ -3,6 +3,7 @@
 #include "async/spawn.h"
 #include "async/worker.h"
 
+#include "images/picture_surface.h"
 #include "widgets/canvas_paint.h"
 #include "widgets/show_now.h"
 
@@ -77,22 +78,17 @@ void CanvasView::on_unrealize() {
   Gtk::DrawingArea::on_unrealize();
 }
 
-void CanvasView::setPicture(Glib::RefPtr<Gdk::Pixbuf> picture) {
+void CanvasView::setPicture(Cairo::RefPtr<Cairo::ImageSurface> picture) {
   picture_ = std::move(picture);
   guide_.reset();
-  pictureSource_.clear();
-  if (picture_) {
-    pictureSource_ = Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(
-        gdk_cairo_surface_create_from_pixbuf(picture_->gobj(), 1, nullptr), true));
-  }
   followReference();
   repaintLayers();
 }
 
 std::optional<std::pair<int, int>> CanvasView::measuredAgainst() const {
-  for (const Glib::RefPtr<Gdk::Pixbuf>& shown : {picture_, model_.background()}) {
-    if (shown && shown->get_width() > 0 && shown->get_height() > 0) {
-      return std::pair{shown->get_width(), shown->get_height()};
+  for (const Cairo::RefPtr<Cairo::ImageSurface>* shown : {&picture_, &model_.background()}) {
+    if (*shown && (*shown)->get_width() > 0 && (*shown)->get_height() > 0) {
+      return std::pair{(*shown)->get_width(), (*shown)->get_height()};
     }
   }
   return std::nullopt;
@@ -211,7 +207,7 @@ void CanvasView::repaintLayers() {
 
 void CanvasView::repaintPicture() {
   pictureLayer_ = newLayer();
-  paintPicture(layerContext(pictureLayer_), pictureSource_);
+  paintPicture(layerContext(pictureLayer_), picture_);
 }
 
 // Paints every stroke again: after undo or redo, or when the layers were made anew.
@@ -476,14 +472,14 @@ bool CanvasView::on_scroll_event(GdkEventScroll* event) {
 // line art the shapes are found in.
 async::Task<void> CanvasView::fill(std::weak_ptr<char> alive, CanvasView* self, CanvasPoint point) {
   auto lineArt = [self] { return self->picture_ ? self->picture_ : self->model_.background(); };
-  const Glib::RefPtr<Gdk::Pixbuf> picture = lineArt();
+  const Cairo::RefPtr<Cairo::ImageSurface> picture = lineArt();
   if (!picture) co_return;
   const std::uint32_t colour = self->model_.colour();
   std::shared_ptr<const FillGuide> guide = self->picture_ ? self->guide_ : nullptr;
   if (!guide) {
-    guide = co_await async::onWorker([picture] {
-      return std::make_shared<const FillGuide>(lineCoverage(picture), picture->get_width(),
-                                               picture->get_height());
+    guide = co_await async::onWorker([lines = images::handOver(picture)] {
+      return std::make_shared<const FillGuide>(lineCoverage(lines), lines->get_width(),
+                                               lines->get_height());
     });
     if (alive.expired()) co_return;
     if (self->picture_ == picture) self->guide_ = guide;
@@ -509,7 +505,8 @@ async::Task<void> CanvasView::fill(std::weak_ptr<char> alive, CanvasView* self, 
 }
 
 DrawingSnapshot CanvasView::snapshot() const {
-  DrawingSnapshot snapshot{model_.items(), picture_, width_, height_, fit(), {}, 0};
+  DrawingSnapshot snapshot{
+      model_.items(), images::handOver(picture_), width_, height_, fit(), {}, 0};
   // Unzoomed and with no stroke in progress, the view holds the drawing painted already; a
   // copy of it costs far less than painting every stroke again.
   const bool unzoomed = painted_ == Placement{fit(), 0, 0} && placement() == painted_;

@@ -35,9 +35,9 @@ class CanvasView : public Gtk::DrawingArea {
   ~CanvasView() override;
 
   // The picture shown above the strokes at its natural size, scaled down to fit, at the
-  // top-left corner. Null shows none.
-  void setPicture(Glib::RefPtr<Gdk::Pixbuf> picture);
-  Glib::RefPtr<Gdk::Pixbuf> picture() const { return picture_; }
+  // top-left corner; it is drawn, never drawn on, so it may be shared. Null shows none.
+  void setPicture(Cairo::RefPtr<Cairo::ImageSurface> picture);
+  const Cairo::RefPtr<Cairo::ImageSurface>& picture() const { return picture_; }
 
   double zoom() const { return zoom_; }
   // Zooms to `zoom` (kept within the model's limits), keeping the point at (x, y) of the view
@@ -104,8 +104,7 @@ class CanvasView : public Gtk::DrawingArea {
   static async::Task<void> fill(std::weak_ptr<char> alive, CanvasView* self, CanvasPoint point);
 
   CanvasModel& model_;
-  Glib::RefPtr<Gdk::Pixbuf> picture_;
-  Cairo::RefPtr<Cairo::Surface> pictureSource_;  // the picture, ready for cairo
+  Cairo::RefPtr<Cairo::ImageSurface> picture_;
   std::optional<std::pair<int, int>> reference_;
   int width_ = 0;
   int height_ = 0;

@@ -1,6 +1,7 @@
 #include "widgets/drawing_capture.h"
 
 #include "async/worker.h"
+#include "images/picture_surface.h"
 #include "widgets/canvas_paint.h"
 
 #include <gdk/gdk.h>
@@ -39,12 +40,8 @@ void paintDrawing(const Cairo::RefPtr<Cairo::Context>& cr, const DrawingSnapshot
     cr->restore();
   }
   cr->scale(snapshot.fit, snapshot.fit);
-  if (snapshot.picture) {
-    // A surface of the capture's own: the view's is not to be shared between threads.
-    const Cairo::RefPtr<Cairo::Surface> picture(new Cairo::Surface(
-        gdk_cairo_surface_create_from_pixbuf(snapshot.picture->gobj(), 1, nullptr), true));
-    paintPicture(cr, picture);
-  }
+  // A copy of the capture's own: the view may draw the picture meanwhile.
+  if (snapshot.picture) paintPicture(cr, images::copyOfPixels(snapshot.picture));
   cr->restore();
 }
 

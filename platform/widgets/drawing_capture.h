@@ -19,8 +19,10 @@ namespace widgets {
 // What a view shows, held apart from it.
 struct DrawingSnapshot {
   std::vector<CanvasItem> items;
-  Glib::RefPtr<Gdk::Pixbuf> picture;  // above the strokes; may be null
-  int width = 0;                      // the drawing area, in logical pixels
+  // Above the strokes; may be null. Held for the capture alone (images::handOver): a
+  // capture reads its pixels and never draws it.
+  Cairo::RefPtr<Cairo::ImageSurface> picture;
+  int width = 0;  // the drawing area, in logical pixels
   int height = 0;
   double fit = 1.0;  // logical pixels per unit of the drawing's coordinates
   // The items already painted, unzoomed, at `paintedScale` pixels per logical pixel: a

@@ -206,4 +206,45 @@ std::vector<std::uint8_t> lineCoverage(const Glib::RefPtr<Gdk::Pixbuf>& picture)
   return coverage;
 }
 
+std::vector<std::uint8_t> lineCoverage(const Cairo::RefPtr<Cairo::ImageSurface>& picture) {
+  cairo_surface_t* surface = picture->cobj();
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const cairo_format_t format = cairo_image_surface_get_format(surface);
+  const unsigned char* pixels = cairo_image_surface_get_data(surface);
+  std::vector<std::uint8_t> coverage(std::size_t(width) * height);
+  auto pixel = [&](int x, int y) {
+    return reinterpret_cast<const std::uint32_t*>(pixels + std::size_t(y) * stride)[x];
+  };
+  bool transparent = false;
+  if (format == CAIRO_FORMAT_A8 || format == CAIRO_FORMAT_ARGB32) {
+    for (int y = 0; y < height; ++y) {
+      std::uint8_t* out = &coverage[std::size_t(y) * width];
+      for (int x = 0; x < width; ++x) {
+        out[x] = format == CAIRO_FORMAT_A8 ? pixels[std::size_t(y) * stride + x]
+                                           : std::uint8_t(pixel(x, y) >> 24);
+        transparent = transparent || out[x] < 128;
+      }
+    }
+  }
+  if (transparent) return coverage;
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* out = &coverage[std::size_t(y) * width];
+    for (int x = 0; x < width; ++x) {
+      if (format == CAIRO_FORMAT_A8) {
+        out[x] = 255;  // black wherever it shows
+        continue;
+      }
+      const std::uint32_t p = pixel(x, y);
+      const std::uint32_t a = format == CAIRO_FORMAT_ARGB32 ? p >> 24 : 255;
+      // Colours as they are, not premultiplied, as for a pixbuf.
+      auto channel = [&](int shift) { return a ? ((p >> shift) & 0xFF) * 255 / a : 0; };
+      out[x] = static_cast<std::uint8_t>(
+          255 - (channel(16) * 54 + channel(8) * 183 + channel(0) * 19) / 256);
+    }
+  }
+  return coverage;
+}
+
 }  // namespace widgets

@@ -1,6 +1,7 @@
 // The shape of a line art around a tapped point: what a fill tool colours beneath the lines.
 #pragma once
 
+#include <cairomm/surface.h>
 #include <gdkmm/pixbuf.h>
 
 #include <cstddef>
@@ -84,6 +85,8 @@ class FillGuide {
 // How much of each pixel of `picture` is line: its opacity, or for a picture with nothing
 // transparent in it, its darkness.
 std::vector<std::uint8_t> lineCoverage(const Glib::RefPtr<Gdk::Pixbuf>& picture);
+// The same for a decoded picture; reads its pixels alone, so it may run on any thread.
+std::vector<std::uint8_t> lineCoverage(const Cairo::RefPtr<Cairo::ImageSurface>& picture);
 
 // Grows the nonzero pixels of `bits` (`width` x `height`) by `radius` pixels each way.
 void growSquare(std::vector<std::uint8_t>& bits, int width, int height, int radius);

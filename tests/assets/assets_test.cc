@@ -2,6 +2,7 @@
 #include <gdkmm/pixbuf.h>
 #include <glibmm/error.h>
 #include <gtest/gtest.h>
+#include <gtkmm/icontheme.h>
 
 #include <filesystem>
 #include <ostream>
@@ -85,5 +86,53 @@ INSTANTIATE_TEST_SUITE_P(Bundle, ShippedPictures, testing::ValuesIn(kPictures),
                            std::string name = info.param.file;
                            return name.substr(0, name.find('.'));
                          });
+
+// Our own icons, as the screens ask for them: found in the bundle's theme as symbolic PNGs at
+// each size and density, and drawn in the colour the style asks for.
+TEST(ShippedIcons, AreSymbolicPicturesInTheColourAsked) {
+  const char* const names[] = {"crayonia-brush-symbolic",        "crayonia-eraser-symbolic",
+                               "crayonia-check-symbolic",        "crayonia-cancel-filled-symbolic",
+                               "crayonia-info-outline-symbolic", "crayonia-spinner-symbolic"};
+  auto theme = Gtk::IconTheme::create();
+  theme->set_search_path({ICONS_DIR});
+  // Only the foreground colour may show: the others would reveal a picture not encoded as
+  // a symbolic one.
+  const Gdk::RGBA red("#FF0000");
+  const Gdk::RGBA green("#00FF00");
+  const Gdk::RGBA blue("#0000FF");
+  for (const char* name : names) {
+    for (int size : {16, 24, 32}) {
+      for (int scale : {1, 2}) {
+        const std::string what =
+            std::string(name) + " at " + std::to_string(size) + "@" + std::to_string(scale);
+        const Gtk::IconInfo icon = theme->lookup_icon(name, size, scale, Gtk::IconLookupFlags());
+        ASSERT_TRUE(icon) << what;
+        const std::string file = icon.get_filename();
+        EXPECT_TRUE(file.ends_with(".symbolic.png")) << what << ": " << file;
+
+        bool wasSymbolic = false;
+        const Glib::RefPtr<Gdk::Pixbuf> drawn =
+            icon.load_symbolic(red, green, blue, blue, wasSymbolic);
+        ASSERT_TRUE(drawn) << what;
+        EXPECT_TRUE(wasSymbolic) << what;
+        EXPECT_EQ(drawn->get_width(), size * scale) << what;
+        EXPECT_EQ(drawn->get_height(), size * scale) << what;
+        long inked = 0;
+        long offColour = 0;
+        const guint8* pixels = drawn->get_pixels();
+        for (int y = 0; y < drawn->get_height(); ++y) {
+          for (int x = 0; x < drawn->get_width(); ++x) {
+            const guint8* p = pixels + y * drawn->get_rowstride() + x * drawn->get_n_channels();
+            if (p[3] < 128) continue;
+            ++inked;
+            if (p[0] < 200 || p[1] > 60 || p[2] > 60) ++offColour;
+          }
+        }
+        EXPECT_GT(inked, size * scale) << what << ": nothing drawn";
+        EXPECT_EQ(offColour, 0) << what << ": not in the colour asked for";
+      }
+    }
+  }
+}
 
 }  // namespace

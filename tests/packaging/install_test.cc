@@ -77,7 +77,7 @@ TEST_F(InstalledTree, HoldsEveryPartWhereTheDesktopLooks) {
       "share/crayonia/assets/images/default_image.png",
       "share/crayonia/assets/images/logo_1.png",
       "share/crayonia/assets/images/colour_picker_icon.png",
-      "share/crayonia/assets/icons/crayonia-brush-symbolic.svg",
+      "share/crayonia/assets/icons/hicolor/24x24/actions/crayonia-brush-symbolic.symbolic.png",
       "share/applications/" + kAppId + ".desktop",
       "share/metainfo/" + kAppId + ".metainfo.xml",
       "share/icons/hicolor/scalable/apps/" + kAppId + ".svg",

@@ -90,7 +90,7 @@ class DraftPictureLoader : public std::enable_shared_from_this<DraftPictureLoade
 
   std::size_t waiting() const { return waiting_.size(); }
   std::size_t running() const { return running_; }
-  const images::MemoryCache& memory() const { return memory_; }
+  const images::PixbufCache& memory() const { return memory_; }
 
  private:
   friend class DraftPictureTicket;
@@ -106,7 +106,7 @@ class DraftPictureLoader : public std::enable_shared_from_this<DraftPictureLoade
 
   DraftImageProvider& store_;
   const Options options_;
-  images::MemoryCache memory_;
+  images::PixbufCache memory_;
   std::deque<RequestPtr> waiting_;
   std::size_t running_ = 0;
   std::set<std::string> reported_;

@@ -219,6 +219,16 @@ button.swatch:focus {
   outline: 2px solid #0369A1;
   outline-offset: -2px;
 }
+/* Our own spinning picture, drawn ahead: the theme's is an SVG, and reading one brings an SVG
+   reader of several megabytes into the app. */
+spinner {
+  -gtk-icon-source: -gtk-icontheme("crayonia-spinner-symbolic");
+}
+/* The hidden indicator of a radio or check button drawn as a plain button (the tabs) would
+   still read the theme's SVG picture of its mark. */
+button > radio, button > check {
+  -gtk-icon-source: none;
+}
 )css";
 
 std::string fill(std::string css, const theme::ColourScheme& scheme) {

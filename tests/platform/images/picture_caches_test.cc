@@ -13,7 +13,7 @@
 namespace {
 
 using images::DiskCache;
-using images::MemoryCache;
+using images::PixbufCache;
 
 Glib::RefPtr<Gdk::Pixbuf> pixbuf(int side) {
   return Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, side, side);
@@ -38,8 +38,8 @@ void setModified(const std::string& path, time_t seconds) {
 }
 
 TEST(MemoryCache, KeepsTheMostRecentlyUsedWithinItsBytes) {
-  const std::size_t each = MemoryCache::bytesOf(pixbuf(10));
-  MemoryCache cache(2 * each);
+  const std::size_t each = images::bytesOf(pixbuf(10));
+  PixbufCache cache(2 * each);
   auto a = pixbuf(10);
   cache.put("a", a);
   cache.put("b", pixbuf(10));

@@ -65,13 +65,6 @@ std::string pngClaiming(std::uint32_t width, std::uint32_t height) {
          chunk("IDAT", std::string("\x78\xda\xed\xc1\x01\x0d", 6)) + chunk("IEND", "");
 }
 
-unsigned pixelAt(const Glib::RefPtr<Gdk::Pixbuf>& picture, int x, int y) {
-  const guint8* p =
-      picture->get_pixels() + y * picture->get_rowstride() + x * picture->get_n_channels();
-  const unsigned alpha = picture->get_has_alpha() ? p[3] : 0xff;
-  return alpha << 24 | unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
-}
-
 std::shared_ptr<images::PictureLoader> makeLoader(std::size_t fetchesAtOnce, std::string directory,
                                                   std::uintmax_t diskBytes,
                                                   std::size_t memoryBytes) {

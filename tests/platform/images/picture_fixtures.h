@@ -24,9 +24,7 @@ std::string reencoded(const std::string& png, const char* format);
 // decompression bombs look like before they are decoded.
 std::string pngClaiming(std::uint32_t width, std::uint32_t height);
 
-// 0xAARRGGBB of a pixel, unpremultiplied for pixbufs, as stored for cairo surfaces (where a
-// transparent pixel is 0).
-unsigned pixelAt(const Glib::RefPtr<Gdk::Pixbuf>& picture, int x, int y);
+// 0xAARRGGBB of a pixel as stored (premultiplied; a transparent pixel is 0).
 using testing_support::pixelAt;
 
 constexpr unsigned kRed = 0xffff0000;
@@ -42,7 +40,7 @@ std::shared_ptr<images::PictureLoader> makeLoader(std::size_t fetchesAtOnce = 4,
 
 struct Loaded {
   bool done = false;
-  Glib::RefPtr<Gdk::Pixbuf> picture;
+  Cairo::RefPtr<Cairo::ImageSurface> picture;
   std::string failure;
   std::optional<images::PictureError::Reason> reason;
 };

@@ -79,6 +79,35 @@ TEST(PictureLoader, DecodesAtNaturalSizeAndIntoBoxes) {
   EXPECT_EQ(server.requests().size(), 1u);
 }
 
+// Memory is for the tiles of a screen and those around them: a picture too large to be one is
+// handed out but not kept, and a screen that closes has the loader forget what it kept.
+TEST(PictureLoader, KeepsInMemoryOnlyPicturesOfATilesSizeAndForgetsThemWhenAsked) {
+  ScriptedServer server;
+  server.respond("/tile.png", png(pngBytes(40, 25)));
+  server.respond("/lines.png", png(pngBytes(80, 50)));
+  const std::string tile = server.root() + "tile.png";
+  const std::string lines = server.root() + "lines.png";
+  // A quarter of the memory is 40 x 25 pixels of 4 bytes.
+  auto loader = makeLoader(4, "", 64 << 20, 4 * 40 * 25 * 4);
+
+  const Loaded small = loadNow(loader, tile);
+  const Loaded large = loadNow(loader, lines);
+  ASSERT_TRUE(small.picture) << small.failure;
+  ASSERT_TRUE(large.picture) << large.failure;
+  EXPECT_EQ(loader->cached(tile, PictureSize::natural()), small.picture);
+  EXPECT_FALSE(loader->cached(lines, PictureSize::natural()));
+  EXPECT_EQ(loader->memoryBytes(), std::size_t(40 * 25 * 4));
+
+  loader->forgetDecoded();
+  EXPECT_FALSE(loader->cached(tile, PictureSize::natural()));
+  EXPECT_EQ(loader->memoryBytes(), 0u);
+  EXPECT_EQ(pixelAt(small.picture, 5, 5), kRed) << "what was handed out stays whole";
+  const Loaded again = loadNow(loader, tile);
+  ASSERT_TRUE(again.picture) << again.failure;
+  EXPECT_NE(again.picture, small.picture) << "decoded again";
+  EXPECT_EQ(server.requestsTo("/tile.png").size(), 1u) << "from the disk, not the server";
+}
+
 TEST(PictureLoader, ASecondLoadComesFromMemoryAndAfterARestartFromDisk) {
   ScriptedServer server;
   server.respond("/a.png", png(pngBytes(64, 32)));

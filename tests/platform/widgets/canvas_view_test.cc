@@ -1,4 +1,5 @@
 #include "widgets/canvas_view.h"
+#include "images/picture_surface.h"
 #include "main_loop.h"
 #include "widgets.h"
 #include "widgets/canvas_model.h"
@@ -32,14 +33,15 @@ constexpr Pixel kClear{0, 0, 0, 0};
 constexpr Pixel kBlack{0, 0, 0, 255};
 constexpr Pixel kRed{255, 0, 0, 255};
 
-// A 200x200 line art: transparent, with an opaque black line across at y = 100.
-Glib::RefPtr<Gdk::Pixbuf> lineArt() {
+// A 200x200 line art: transparent, with an opaque black line across at y = 100; decoded as
+// the picture loader decodes it.
+Cairo::RefPtr<Cairo::ImageSurface> lineArt() {
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 200, 200);
   auto cr = Cairo::Context::create(surface);
   cr->set_source_rgb(0, 0, 0);
   cr->rectangle(0, 96, 200, 8);
   cr->fill();
-  return Gdk::Pixbuf::create(surface, 0, 0, 200, 200);
+  return images::pictureSurface(Gdk::Pixbuf::create(surface, 0, 0, 200, 200));
 }
 
 // What the view draws, as GTK would draw it on screen, in a surface of its size.
@@ -163,13 +165,13 @@ TEST_F(CanvasViewTest, ZoomKeepsThePointUnderThePointerAndPanningNeedsModeNone) 
 
 // A picture of `size` x `size`: transparent, with an opaque black square from the middle to
 // the bottom-right corner.
-Glib::RefPtr<Gdk::Pixbuf> cornerArt(int size) {
+Cairo::RefPtr<Cairo::ImageSurface> cornerArt(int size) {
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, size, size);
   auto cr = Cairo::Context::create(surface);
   cr->set_source_rgb(0, 0, 0);
   cr->rectangle(size / 2, size / 2, size / 2, size / 2);
   cr->fill();
-  return Gdk::Pixbuf::create(surface, 0, 0, size, size);
+  return images::pictureSurface(Gdk::Pixbuf::create(surface, 0, 0, size, size));
 }
 
 // Strokes are kept in the picture's pixels: whatever size the view takes, they stay where

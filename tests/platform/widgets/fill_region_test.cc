@@ -1,5 +1,7 @@
 #include "widgets/fill_region.h"
 
+#include "images/picture_surface.h"
+
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
 
@@ -112,6 +114,62 @@ TEST(FillRegion, ARegionIsKeptAsRunsNotAsABitmap) {
     counted += std::size_t(end - begin);
   });
   EXPECT_EQ(counted, region->area());
+}
+
+}  // namespace
+
+namespace {
+
+// A decoded picture says what is line as the pixbuf it came from does, whatever form it took.
+TEST(LineCoverage, IsTheSameForAPictureDecodedForCairoAsForItsPixbuf) {
+  struct Case {
+    const char* name;
+    bool alpha;
+    std::function<void(guint8* pixel, int x, int y)> paint;
+  };
+  const Case cases[] = {
+      {"black line art", true,
+       [](guint8* p, int x, int) {
+         p[0] = p[1] = p[2] = 0;
+         p[3] = static_cast<guint8>(x * 9);
+       }},
+      {"coloured lines over transparency", true,
+       [](guint8* p, int x, int y) {
+         p[0] = static_cast<guint8>(x * 20);
+         p[1] = static_cast<guint8>(y * 30);
+         p[2] = 77;
+         p[3] = static_cast<guint8>((x + y) % 3 == 0 ? 0 : 255 - x * 10);
+       }},
+      {"opaque drawing with alpha", true,
+       [](guint8* p, int x, int y) {
+         p[0] = static_cast<guint8>(x * 20);
+         p[1] = static_cast<guint8>(y * 30);
+         p[2] = 200;
+         p[3] = static_cast<guint8>(200 + x);
+       }},
+      {"opaque drawing", false,
+       [](guint8* p, int x, int y) {
+         p[0] = static_cast<guint8>(x * 25);
+         p[1] = static_cast<guint8>(255 - y * 25);
+         p[2] = static_cast<guint8>(x * y);
+       }},
+  };
+  for (const Case& c : cases) {
+    auto pixbuf = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, c.alpha, 8, 10, 8);
+    for (int y = 0; y < pixbuf->get_height(); ++y) {
+      for (int x = 0; x < pixbuf->get_width(); ++x) {
+        c.paint(pixbuf->get_pixels() + y * pixbuf->get_rowstride() + x * pixbuf->get_n_channels(),
+                x, y);
+      }
+    }
+    const std::vector<std::uint8_t> expected = widgets::lineCoverage(pixbuf);
+    const std::vector<std::uint8_t> got = widgets::lineCoverage(images::pictureSurface(pixbuf));
+    ASSERT_EQ(got.size(), expected.size()) << c.name;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      // Premultiplied colours lose a little of a faint pixel's colour, never its alpha.
+      EXPECT_NEAR(got[i], expected[i], 2) << c.name << " at " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/modules/widgets/palette_colours.h"
 #include "app/routes/app_pages.h"
 #include "async/spawn.h"
+#include "images/picture_surface.h"
 #include "state/app_root.h"
 #include "state/translated.h"
 #include "state/widget_style.h"
@@ -153,7 +154,7 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
 void PaintWidget::loadPicture(const PaintPicture& picture) {
   if (picture.image) {
     spinner_.hide();
-    canvas_.setPicture(picture.image);
+    canvas_.setPicture(images::pictureSurface(picture.image));
     printButton_->set_sensitive(true);
     return;
   }

@@ -51,7 +51,7 @@ class PaintWidget : public Gtk::Box {
   // The drawing canvas's controller.
   widgets::CanvasModel& controller() { return controller_; }
   widgets::CanvasView& canvas() { return canvas_; }
-  Glib::RefPtr<Gdk::Pixbuf> backgroundImage() const { return backgroundImage_; }
+  const Cairo::RefPtr<Cairo::ImageSurface>& backgroundImage() const { return backgroundImage_; }
 
   void toggleFreeStyleDraw();
   void toggleFreeStyleErase();
@@ -152,7 +152,7 @@ class PaintWidget : public Gtk::Box {
   Gtk::Image fillIcon_;
   Gtk::Image paletteIcon_;
   Gtk::Image colourIcon_;
-  Glib::RefPtr<Gdk::Pixbuf> backgroundImage_;
+  Cairo::RefPtr<Cairo::ImageSurface> backgroundImage_;
   images::PictureTicket backgroundTicket_;
   images::PictureTicket pictureTicket_;
   // False once the screen is gone; a save that outlives it checks before touching it.

@@ -68,7 +68,7 @@ void PaintWidget::renderAndDisplayImage() {
 }
 
 printing::PrintJob PaintWidget::lineArtPrintJob() const {
-  return {printing::surfaceOf(canvas_.picture()), state::tr("appTitle"), {}};
+  return {canvas_.picture(), state::tr("appTitle"), {}};
 }
 
 void PaintWidget::printLineArt() {

@@ -14,6 +14,7 @@
 #include "log/developer_log.h"
 #include "main_loop.h"
 #include "modules/widgets/paint_screen_fixture.h"
+#include "pictures.h"
 #include "widgets.h"
 
 #include <SQLiteCpp/Database.h>
@@ -428,7 +429,7 @@ TEST_F(DraftTabTest, ADraftOpensByKeyboardAndASaveThereUpdatesItAndTheTab) {
       [&] { return paint.canvas().get_mapped() && paint.canvas().get_allocated_width() > 100; }));
   ASSERT_TRUE(paint.canvas().picture());
   EXPECT_EQ(paint.canvas().picture()->get_width(), 1280) << "the whole drawing, not the tile's";
-  EXPECT_EQ(middleOf(paint.canvas().picture()), kRed);
+  EXPECT_EQ(testing_support::pixelAt(paint.canvas().picture(), 640, 360) & 0xFFFFFF, kRed);
 
   testing_support::drag(paint.canvas(), {{20, 20}, {80, 80}});
   testing_support::pressKey(paint, GDK_KEY_Escape);

@@ -10,6 +10,7 @@
 #include "app_harness.h"
 #include "crayonia_config.h"
 #include "images/network_picture.h"
+#include "images/picture_loader.h"
 #include "log/developer_log.h"
 #include "main_loop.h"
 #include "pictures.h"
@@ -335,6 +336,27 @@ TEST_F(CatalogueScreensTest, OpeningAPictureFromATabReplacesTheHomeScreen) {
   EXPECT_FALSE(app->root().locator().isRegistered<HomeController>());
   EXPECT_FALSE(app->root().locator().isRegistered<NewestImageController>());
   EXPECT_TRUE(runUntil([&] { return bool(paint->canvas().picture()); })) << "the line art";
+}
+
+// A screen that closes gives back the decoded pictures it showed; they come again from disk.
+TEST_F(CatalogueScreensTest, LeavingTheFeedForAPictureGivesBackItsPreviews) {
+  server.respond("/p1.png", {200, pngBytes(), "image/png"});
+  server.respond("/api/v1/coloring_images",
+                 {200, page(json::array({record(5, server.root() + "p1.png",
+                                                server.root() + "static/background.png")}))});
+  start();
+  auto& view = shownGrid();
+  ImageItemWidget* tile = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    tile = dynamic_cast<ImageItemWidget*>(view.grid().tileFor(0));
+    return tile && tile->picture().state() == images::NetworkPicture::State::Shown;
+  }));
+  const auto loader = images::PictureLoader::shared();
+  EXPECT_GT(loader->memoryBytes(), 0u) << "the preview, kept while the feed shows it";
+
+  testing_support::click(*tile, 20, 20);
+  ASSERT_NE(dynamic_cast<PaintWidget*>(app->root().navigator().currentWidget()), nullptr);
+  EXPECT_EQ(loader->memoryBytes(), 0u);
 }
 
 TEST_F(CatalogueScreensTest, BookTilesOpenTheBookRoutesWithTheirIdAndTitle) {
