@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSize = 2048;
 
 // Rings of several sizes in a grid inside a frame, as black lines on transparency.
-Glib::RefPtr<Gdk::Pixbuf> lineArt() {
+Cairo::RefPtr<Cairo::ImageSurface> lineArt() {
   auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, kSize, kSize);
   auto cr = Cairo::Context::create(surface);
   cr->set_source_rgba(0, 0, 0, 1);
@@ -39,7 +39,7 @@ Glib::RefPtr<Gdk::Pixbuf> lineArt() {
     }
   }
   surface->flush();
-  return Glib::wrap(gdk_pixbuf_get_from_surface(surface->cobj(), 0, 0, kSize, kSize));
+  return surface;
 }
 
 double millisecondsSince(Clock::time_point start) {
