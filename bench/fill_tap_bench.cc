@@ -2,6 +2,7 @@
 // tap to the frame that shows the fill, the longest the UI thread was kept from other work
 // meanwhile, and from an undo of the fill to the frame without it. Needs a display: run under
 // xvfb-run.
+#include "ring_line_art.h"
 #include "widgets/canvas_model.h"
 #include "widgets/canvas_view.h"
 
@@ -21,26 +22,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr int kSize = 2048;
-
-// Rings of several sizes in a grid inside a frame, as black lines on transparency.
-Cairo::RefPtr<Cairo::ImageSurface> lineArt() {
-  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, kSize, kSize);
-  auto cr = Cairo::Context::create(surface);
-  cr->set_source_rgba(0, 0, 0, 1);
-  cr->set_line_width(8);
-  cr->rectangle(16, 16, kSize - 32, kSize - 32);
-  cr->stroke();
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      cr->arc(128 + x * 256, 128 + y * 256, 40 + (x + y) * 5, 0, 2 * M_PI);
-      cr->stroke();
-    }
-  }
-  surface->flush();
-  return surface;
-}
 
 double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -90,7 +71,7 @@ struct Scene {
         },
         false);  // before the view's own handler, which ends the emission
     window.show_all();
-    view.setPicture(lineArt());
+    view.setPicture(bench::ringLineArt(Cairo::FORMAT_ARGB32));
     waitForFrame();
   }
 
@@ -150,7 +131,7 @@ struct Scene {
 // Arg 0: inside one ring; arg 1: the page around all rings, most of the picture.
 void TapToFrame(benchmark::State& state) {
   Scene scene;
-  const double at = state.range(0) == 0 ? 128 : 60;
+  const double at = state.range(0) == 0 ? bench::ringCentre(0) : 60;
   scene.fillAt(at, at);  // the guide, made once per picture
   double longest = 0;
   for (auto _ : state) {
@@ -170,7 +151,7 @@ BENCHMARK(TapToFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillise
 
 void UndoFillToFrame(benchmark::State& state) {
   Scene scene;
-  for (int i = 0; i < 20; ++i) scene.fillAt(128 + (i % 8) * 256, 128 + (i / 8) * 256);
+  for (int i = 0; i < 20; ++i) scene.fillAt(bench::ringCentre(i % 8), bench::ringCentre(i / 8));
   scene.fillAt(60, 60);
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -205,7 +186,7 @@ void FiveHundredFills(benchmark::State& state) {
       if (ring == 64) {
         scene.fillAt(60, 60);
       } else {
-        scene.fillAt(128 + (ring % 8) * 256, 128 + (ring / 8) * 256);
+        scene.fillAt(bench::ringCentre(ring % 8), bench::ringCentre(ring / 8));
       }
     }
     std::set<const widgets::RunMask*> regions;

@@ -270,17 +270,13 @@ void PaintWidget::buildToolRow() {
   }
 
   // The palette's button, for windows too narrow to show it along the side.
-  paletteButton_.set_name("palette-button");
-  paletteButton_.set_relief(Gtk::RELIEF_NONE);
-  paletteButton_.set_size_request(-1, 48);
-  paletteButton_.set_image(paletteIcon_);
-  paletteButton_.set_always_show_image(true);
-  state::translateName(paletteButton_, "palette");
+  paletteButton_ = &addTool<Gtk::MenuButton>("palette-button", "palette", "");
+  paletteButton_->set_image(paletteIcon_);
+  paletteButton_->set_always_show_image(true);
   palettePopover_ = Gtk::make_managed<Gtk::Popover>();
-  paletteButton_.set_popover(*palettePopover_);
+  paletteButton_->set_popover(*palettePopover_);
   palettePopover_->add(popoverPalette_);
   popoverPalette_.show();
-  toolRow_.pack_start(paletteButton_, Gtk::PACK_EXPAND_WIDGET);
 
   // The colour button's picture, sharp at the screen's scale.
   if (auto picture = AssetHelper::sharpPicture("assets/images/colour_picker_icon.png", 24,
@@ -326,8 +322,9 @@ void PaintWidget::rebuild() {
   }
   showMode();
   nameColourButton();
-  sidePalette_.setSelected(controller_.colour());
-  popoverPalette_.setSelected(controller_.colour());
+  for (PaletteStrip* palette : {&sidePalette_, &popoverPalette_}) {
+    palette->setSelected(controller_.colour());
+  }
 }
 
 void PaintWidget::showMode() {
@@ -387,17 +384,16 @@ void PaintWidget::buildPalette() {
   SharedPreference::whenOpen([this, alive = std::weak_ptr<bool>(alive_)] {
     if (alive.expired()) return;
     recent_ = recentFromText(SharedPreference::get(SharedPreference::kRecentColours));
-    sidePalette_.setRecent(recent_);
-    popoverPalette_.setRecent(recent_);
+    for (PaletteStrip* palette : {&sidePalette_, &popoverPalette_}) palette->setRecent(recent_);
   });
 }
 
 void PaintWidget::placePalette(int width) {
   const bool wide = width >= kSidePaletteWidth;
-  if (paletteSide_.get_visible() == wide && paletteButton_.get_visible() != wide) return;
-  if (!wide && holdsFocus(paletteSide_)) paletteButton_.grab_focus();
+  if (paletteSide_.get_visible() == wide && paletteButton_->get_visible() != wide) return;
+  if (!wide && holdsFocus(paletteSide_)) paletteButton_->grab_focus();
   paletteSide_.set_visible(wide);
-  paletteButton_.set_visible(!wide);
+  paletteButton_->set_visible(!wide);
   if (wide) palettePopover_->popdown();
 }
 
@@ -409,8 +405,7 @@ void PaintWidget::on_size_allocate(Gtk::Allocation& allocation) {
 void PaintWidget::rememberColour(std::uint32_t argb) {
   if (!recent_.empty() && recent_.front() == argb) return;
   recent_ = withRecent(std::move(recent_), argb);
-  sidePalette_.setRecent(recent_);
-  popoverPalette_.setRecent(recent_);
+  for (PaletteStrip* palette : {&sidePalette_, &popoverPalette_}) palette->setRecent(recent_);
   async::spawn(SharedPreference::set(SharedPreference::kRecentColours, recentText(recent_)));
 }
 

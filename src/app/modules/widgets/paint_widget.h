@@ -132,8 +132,8 @@ class PaintWidget : public Gtk::Box {
   Gtk::Box workspace_{Gtk::ORIENTATION_HORIZONTAL};  // the body, and the palette at its side
   Gtk::ScrolledWindow paletteSide_;
   PaletteStrip sidePalette_{3};
-  Gtk::MenuButton paletteButton_;           // in the tool row
-  Gtk::Popover* palettePopover_ = nullptr;  // the button's
+  Gtk::MenuButton* paletteButton_ = nullptr;  // in the tool row
+  Gtk::Popover* palettePopover_ = nullptr;    // the button's
   PaletteStrip popoverPalette_{6};
   std::vector<std::uint32_t> recent_;
   Gtk::Box toolRow_{Gtk::ORIENTATION_HORIZONTAL};
