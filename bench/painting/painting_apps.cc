@@ -77,8 +77,8 @@ class Crayonia : public PaintingApp {
   const XDisplay& display() const override { return session_.display(); }
 
  private:
-  // The drawing area: what is not the grey body, across the middle of the window and down
-  // the body's extent at its left edge.
+  // The drawing area: what is not the grey body, from the body's left edge across the middle
+  // of the window and down the body's extent at its left edge.
   static Rect drawingArea(const WindowPixels& p) {
     const Colour body{0xEE, 0xEE, 0xEE};
     const int middle = p.height() / 2;
@@ -88,8 +88,9 @@ class Crayonia : public PaintingApp {
     while (bottom + 1 < p.height() && p.at(8, bottom + 1) == body) ++bottom;
     int left = 8;
     while (left < p.width() - 1 && p.at(left, middle) == body) ++left;
-    int right = p.width() - 8;
-    while (right > left && p.at(right, middle) == body) --right;
+    // Up to the body again: beyond it, a wide window shows the palette.
+    int right = left;
+    while (right + 1 < p.width() && p.at(right + 1, middle) != body) ++right;
     return {left, top, right - left, bottom - top};
   }
 

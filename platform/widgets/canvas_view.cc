@@ -36,6 +36,19 @@ void clear(const Cairo::RefPtr<Cairo::ImageSurface>& surface) {
   cr->paint();
 }
 
+void clear(const Cairo::RefPtr<Cairo::ImageSurface>& surface, const Gdk::Rectangle& area) {
+  auto cr = Cairo::Context::create(surface);
+  Gdk::Cairo::add_rectangle_to_path(cr, area);
+  cr->set_operator(Cairo::OPERATOR_CLEAR);
+  cr->fill();
+}
+
+Gdk::Rectangle joined(const Gdk::Rectangle& a, const Gdk::Rectangle& b) {
+  if (a.has_zero_area()) return b;
+  if (b.has_zero_area()) return a;
+  return Gdk::Rectangle(a).join(b);
+}
+
 }  // namespace
 
 CanvasView::CanvasView(CanvasModel& model) : model_(model) {
@@ -71,6 +84,11 @@ void CanvasView::on_realize() {
   Gtk::DrawingArea::on_realize();
   // Every pointer position counts for the shape of a stroke, not one per frame.
   get_window()->set_event_compression(false);
+  input_.emplace(*this, [this](double x, double y) {
+    if (!model_.stroking()) return false;
+    model_.move(toCanvas(x, y));
+    return true;
+  });
 }
 
 void CanvasView::on_unrealize() {
@@ -229,10 +247,12 @@ void CanvasView::repaintStrokes() {
 
   if (!active_) active_ = newLayer();
   clear(active_);
+  activeExtent_ = {};
   if (activeColour_) {
     ColourStroke opaque = std::get<ColourStroke>(strokes.back()->shape);
     opaque.colour |= 0xFF000000;
     paintStroke(layerContext(active_), CanvasItem{opaque});
+    activeExtent_ = Gdk::Rectangle(0, 0, width_, height_);
   }
   queue_draw();
 }
@@ -259,14 +279,24 @@ void CanvasView::paintSegment(CanvasPoint from, CanvasPoint to) {
   const double width = std::holds_alternative<ColourStroke>(item.shape)
                            ? std::get<ColourStroke>(item.shape).width
                            : std::get<EraseStroke>(item.shape).width;
-  invalidateAround(from, to, width);
+  const double margin = width / 2 + 2 / painted_.scale;
+  const double left = std::min(from.x, to.x) - margin;
+  const double top = std::min(from.y, to.y) - margin;
+  const double right = std::max(from.x, to.x) + margin;
+  const double bottom = std::max(from.y, to.y) + margin;
+  if (activeColour_) {
+    activeExtent_ = joined(activeExtent_, onLayers(left, top, right, bottom, painted_));
+  }
+  // A stroke follows the pointer at once, not at the next frame.
+  showPart(left, top, right, bottom, model_.stroking());
 }
 
-void CanvasView::invalidateAround(CanvasPoint from, CanvasPoint to, double width) {
-  const double margin = width / 2 + 2 / placement().scale;
-  // A stroke follows the pointer at once, not at the next frame.
-  showPart(std::min(from.x, to.x) - margin, std::min(from.y, to.y) - margin,
-           std::max(from.x, to.x) + margin, std::max(from.y, to.y) + margin, model_.stroking());
+Gdk::Rectangle CanvasView::onLayers(double left, double top, double right, double bottom,
+                                    const Placement& at) const {
+  const int x = static_cast<int>(std::floor(left * at.scale + at.dx));
+  const int y = static_cast<int>(std::floor(top * at.scale + at.dy));
+  return Gdk::Rectangle(x, y, static_cast<int>(std::ceil(right * at.scale + at.dx)) - x,
+                        static_cast<int>(std::ceil(bottom * at.scale + at.dy)) - y);
 }
 
 void CanvasView::showPart(double left, double top, double right, double bottom, bool atOnce) {
@@ -275,11 +305,9 @@ void CanvasView::showPart(double left, double top, double right, double bottom, 
     queue_draw();  // the layers are shown moved; the whole view follows
     return;
   }
-  const int x = static_cast<int>(std::floor(left * now.scale + now.dx));
-  const int y = static_cast<int>(std::floor(top * now.scale + now.dy));
-  const Gdk::Rectangle area(x, y, static_cast<int>(std::ceil(right * now.scale + now.dx)) - x,
-                            static_cast<int>(std::ceil(bottom * now.scale + now.dy)) - y);
-  if (!atOnce || !showNow(*this, area)) {
+  const Gdk::Rectangle area = onLayers(left, top, right, bottom, now);
+  const OpaquePainter paint = [this](const Cairo::RefPtr<Cairo::Context>& cr) { paintView(cr); };
+  if (!atOnce || !showNow(*this, area, ground_.alpha >= 1.0 ? paint : OpaquePainter())) {
     queue_draw_area(area.get_x(), area.get_y(), area.get_width(), area.get_height());
   }
 }
@@ -294,7 +322,8 @@ void CanvasView::onModelChanged(CanvasChange change) {
     case CanvasChange::StrokeStarted: {
       const CanvasItem& item = model_.itemsView().back();
       activeColour_ = std::holds_alternative<ColourStroke>(item.shape);
-      if (activeColour_) clear(active_);
+      if (!activeExtent_.has_zero_area()) clear(active_, activeExtent_);
+      activeExtent_ = {};
       const CanvasPoint first = activeColour_ ? std::get<ColourStroke>(item.shape).points.front()
                                               : std::get<EraseStroke>(item.shape).points.front();
       paintSegment(first, first);
@@ -308,14 +337,18 @@ void CanvasView::onModelChanged(CanvasChange change) {
       break;
     }
     case CanvasChange::StrokeEnded: {
-      if (activeColour_) {
+      // Only what the stroke covers: the rest of the layers is left as it is.
+      if (activeColour_ && !activeExtent_.has_zero_area()) {
         auto cr = Cairo::Context::create(committed_);
+        Gdk::Cairo::add_rectangle_to_path(cr, activeExtent_);
+        cr->clip();
         cr->set_source(active_, 0, 0);
         cr->paint_with_alpha(
             alphaOf(std::get<ColourStroke>(model_.itemsView().back().shape).colour));
-        clear(active_);
-        activeColour_ = false;
+        clear(active_, activeExtent_);
       }
+      activeColour_ = false;
+      activeExtent_ = {};
       ++committedStrokes_;
       advanceBase();
       break;
@@ -344,12 +377,29 @@ void CanvasView::onModelChanged(CanvasChange change) {
   }
 }
 
+void CanvasView::on_style_updated() {
+  Gtk::DrawingArea::on_style_updated();
+  GdkRGBA* ground = nullptr;
+  gtk_style_context_get(get_style_context()->gobj(), gtk_widget_get_state_flags(GTK_WIDGET(gobj())),
+                        GTK_STYLE_PROPERTY_BACKGROUND_COLOR, &ground, nullptr);
+  ground_ = ground ? *ground : GdkRGBA{0, 0, 0, 0};
+  gdk_rgba_free(ground);
+}
+
 bool CanvasView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-  if (!committed_) return true;
+  paintView(cr);
+  return true;
+}
+
+void CanvasView::paintView(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (ground_.alpha > 0) {
+    cr->set_source_rgba(ground_.red, ground_.green, ground_.blue, ground_.alpha);
+    cr->paint();
+  }
+  if (!committed_) return;
   drawLayers(cr);
   // The theme's focus ring, over the drawing.
   if (has_visible_focus()) get_style_context()->render_focus(cr, 0, 0, width_, height_);
-  return true;
 }
 
 void CanvasView::drawLayers(const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -416,7 +466,7 @@ bool CanvasView::on_button_press_event(GdkEventButton* event) {
     async::spawn(fill(alive_, this, toCanvas(event->x, event->y)));
   } else {
     // Each pointer position of the stroke is handled as soon as it arrives.
-    if (!input_) input_.emplace(*this);
+    if (input_) input_->follow(gdk_event_get_device(reinterpret_cast<GdkEvent*>(event)));
     // The width is set in logical pixels of the unzoomed view.
     model_.press(toCanvas(event->x, event->y), 1.0 / fit());
   }
@@ -441,7 +491,7 @@ bool CanvasView::on_button_release_event(GdkEventButton* event) {
   if (event->button != GDK_BUTTON_PRIMARY) return false;
   panFrom_.reset();
   model_.release();
-  input_.reset();
+  if (input_) input_->stop();
   return true;
 }
 

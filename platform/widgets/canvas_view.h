@@ -67,6 +67,7 @@ class CanvasView : public Gtk::DrawingArea {
   bool on_button_release_event(GdkEventButton* event) override;
   bool on_scroll_event(GdkEventScroll* event) override;
   bool on_key_press_event(GdkEventKey* event) override;
+  void on_style_updated() override;
 
  private:
   // Where the drawing's coordinates land in the view: x * scale + dx.
@@ -80,6 +81,8 @@ class CanvasView : public Gtk::DrawingArea {
   // Logical pixels an arrow key moves a zoomed drawing.
   static constexpr double kKeyPanStep = 40;
 
+  // Everything the view shows: its ground, the layers and the focus ring.
+  void paintView(const Cairo::RefPtr<Cairo::Context>& cr);
   void drawLayers(const Cairo::RefPtr<Cairo::Context>& cr);
   // The size the drawing's coordinates are measured against; none means the view's own.
   std::optional<std::pair<int, int>> measuredAgainst() const;
@@ -94,7 +97,9 @@ class CanvasView : public Gtk::DrawingArea {
   void placementChanged();
   void advanceBase();
   void paintSegment(CanvasPoint from, CanvasPoint to);
-  void invalidateAround(CanvasPoint from, CanvasPoint to, double width);
+  // [left, right) x [top, bottom) of the drawing's coordinates in the view's pixels, at `at`.
+  Gdk::Rectangle onLayers(double left, double top, double right, double bottom,
+                          const Placement& at) const;
   // Shows [left, right) x [top, bottom) of the drawing's coordinates again: `atOnce` outside
   // the frame clock, else at the next frame.
   void showPart(double left, double top, double right, double bottom, bool atOnce);
@@ -122,15 +127,17 @@ class CanvasView : public Gtk::DrawingArea {
   // overlaps do not darken.
   Cairo::RefPtr<Cairo::ImageSurface> active_;
   bool activeColour_ = false;
+  Gdk::Rectangle activeExtent_;  // what of `active_` is painted
   Cairo::RefPtr<Cairo::ImageSurface> pictureLayer_;
 
+  GdkRGBA ground_{0, 0, 0, 0};  // the background colour of its style, under the strokes
   double zoom_ = 1.0;
   double panX_ = 0;
   double panY_ = 0;
   std::optional<std::pair<double, double>> panFrom_;        // the last point of a pan drag
   std::shared_ptr<const FillGuide> guide_;                  // for picture_ (or the background)
   std::shared_ptr<char> alive_ = std::make_shared<char>();  // gone with the view
-  std::optional<ImmediateInput> input_;                     // while a stroke is drawn
+  std::optional<ImmediateInput> input_;                     // while realized
   Glib::RefPtr<Gtk::GestureZoom> pinch_;
   double pinchStartZoom_ = 1.0;
 };

@@ -1,32 +1,44 @@
-// While it lives, input from the display reaches the widgets as soon as it
-// arrives.
+// While a button is held, the pointer's motions over a widget are handed to it
+// the moment they are read from the display, every one of them.
 //
-// GDK holds the latest pointer motion back until its frame clock flushes the
-// event queue, and asks for that flush only for windows that compress motion. A
-// drawing surface that keeps every pointer position (compression off) would see
-// each motion only when the next event came, or at the next frame. This asks
-// the frame clock for the flush whenever something arrives; with no frame drawn
-// meanwhile, the flush and the resumption of events that follows it run at
-// once.
+// Through the toolkit each motion would wait in GDK's queue until the next
+// event or the frame clock's flush (a drawing surface keeps every position, so
+// its motions are not compressed), then pass capture and bubble handlers,
+// gestures and the tooltip's lookup of the widget under the pointer: most of the
+// cost of a stroke. On X11 the motions of the device that pressed are taken
+// from the connection as they are read, in order with every other event, and go
+// no further. Elsewhere they come through the toolkit as usual.
 #pragma once
 
 #include <gdk/gdk.h>
 #include <gtkmm/widget.h>
 
+#include <functional>
+
 namespace widgets {
 
 class ImmediateInput {
  public:
-  // `widget` must be realized; the flushes go to its frame clock.
-  explicit ImmediateInput(Gtk::Widget& widget);
+  // Takes a motion to (x, y) of the widget's coordinates; false leaves it to the toolkit.
+  using Moved = std::function<bool(double x, double y)>;
+
+  // `widget` must be realized and have a window of its own.
+  ImmediateInput(Gtk::Widget& widget, Moved moved);
   ~ImmediateInput();
   ImmediateInput(const ImmediateInput&) = delete;
   ImmediateInput& operator=(const ImmediateInput&) = delete;
 
+  // From now until stop(), the motions of `device` (a pointer whose button went down).
+  void follow(GdkDevice* device);
+  void stop();
+
  private:
   static GdkFilterReturn arrived(GdkXEvent* native, GdkEvent* event, gpointer self);
 
-  GdkFrameClock* clock_ = nullptr;
+  GdkWindow* window_ = nullptr;  // the widget's
+  int extension_ = -1;           // the input extension's opcode; none when not on X11
+  int device_ = -1;              // followed; none when stopped
+  Moved moved_;
 };
 
 }  // namespace widgets

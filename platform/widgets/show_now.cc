@@ -1,36 +1,139 @@
 #include "show_now.h"
 
+#include <cairomm/surface.h>
 #include <gtk/gtk.h>
 
-namespace widgets {
+// Last: Xlib's macros must not meet the toolkit's C++ headers.
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
 
-bool showNow(Gtk::Widget& widget, const Gdk::Rectangle& area) {
+namespace widgets {
+namespace {
+
+// True-colour visuals with 8 bits of red, green and blue in the order cairo keeps them.
+bool takesCairoPixels(GdkVisual* visual) {
+  guint32 red = 0;
+  guint32 green = 0;
+  guint32 blue = 0;
+  gdk_visual_get_red_pixel_details(visual, &red, nullptr, nullptr);
+  gdk_visual_get_green_pixel_details(visual, &green, nullptr, nullptr);
+  gdk_visual_get_blue_pixel_details(visual, &blue, nullptr, nullptr);
+  const int depth = gdk_visual_get_depth(visual);
+  return gdk_visual_get_visual_type(visual) == GDK_VISUAL_TRUE_COLOR &&
+         (depth == 24 || depth == 32) && red == 0xFF0000 && green == 0xFF00 && blue == 0xFF;
+}
+
+// The widget's part, painted off screen and put on its window with one image request per
+// visible rectangle. Drawing the toplevel instead would draw every widget between it and this
+// one, GDK's frame would draw into a server-side buffer first, and cairo would send the
+// pixels through shared memory and wait for an event saying the server took them: several
+// times the work of the part itself. False when the window cannot take the pixels as they are.
+bool putOnWindow(GtkWidget* widget, const GdkRectangle& part, const OpaquePainter& paint) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  GdkWindow* native = window;
+  int dx = 0;
+  int dy = 0;
+  while (native && !gdk_window_has_native(native)) {
+    int x = 0;
+    int y = 0;
+    gdk_window_get_position(native, &x, &y);
+    dx += x;
+    dy += y;
+    native = gdk_window_get_parent(native);
+  }
+  if (!native || !takesCairoPixels(gdk_window_get_visual(native))) return false;
+
+  // What GDK finds visible of the window: windows above it keep their pixels. What they
+  // cover, the next frame shows with them over it.
+  cairo_region_t* visible = gdk_window_get_visible_region(window);
+  cairo_region_intersect_rectangle(visible, &part);
+  cairo_region_t* covered = cairo_region_create_rectangle(&part);
+  cairo_region_subtract(covered, visible);
+  if (!cairo_region_is_empty(covered)) gtk_widget_queue_draw_region(widget, covered);
+  cairo_region_destroy(covered);
+  if (cairo_region_is_empty(visible)) {
+    cairo_region_destroy(visible);
+    return true;
+  }
+  const int scale = gdk_window_get_scale_factor(window);
+  auto composed =
+      Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, part.width * scale, part.height * scale);
+  cairo_surface_set_device_scale(composed->cobj(), scale, scale);
+  {
+    auto cr = Cairo::Context::create(composed);
+    cr->translate(-part.x, -part.y);
+    cr->rectangle(part.x, part.y, part.width, part.height);
+    cr->clip();
+    paint(cr);
+  }
+  composed->flush();
+
+  XImage image{};
+  image.width = composed->get_width();
+  image.height = composed->get_height();
+  image.format = ZPixmap;
+  image.data = reinterpret_cast<char*>(composed->get_data());
+  image.byte_order = G_BYTE_ORDER == G_LITTLE_ENDIAN ? LSBFirst : MSBFirst;
+  image.bitmap_unit = 32;
+  image.bitmap_bit_order = image.byte_order;
+  image.bitmap_pad = 32;
+  image.depth = gdk_visual_get_depth(gdk_window_get_visual(native));
+  image.bytes_per_line = composed->get_stride();
+  image.bits_per_pixel = 32;
+  image.red_mask = 0xFF0000;
+  image.green_mask = 0xFF00;
+  image.blue_mask = 0xFF;
+  XInitImage(&image);
+  Display* display = GDK_WINDOW_XDISPLAY(native);
+  const Window target = GDK_WINDOW_XID(native);
+  GC gc = XCreateGC(display, target, 0, nullptr);
+  for (int i = 0, n = cairo_region_num_rectangles(visible); i < n; ++i) {
+    GdkRectangle r;
+    cairo_region_get_rectangle(visible, i, &r);
+    XPutImage(display, target, gc, &image, (r.x - part.x) * scale, (r.y - part.y) * scale,
+              (r.x + dx) * scale, (r.y + dy) * scale, r.width * scale, r.height * scale);
+  }
+  XFreeGC(display, gc);
+  cairo_region_destroy(visible);
+  return true;
+}
+
+}  // namespace
+
+bool showNow(Gtk::Widget& widget, const Gdk::Rectangle& area, const OpaquePainter& paint) {
   GtkWidget* top = gtk_widget_get_toplevel(widget.gobj());
   if (!gtk_widget_is_toplevel(top) || !gtk_widget_is_drawable(widget.gobj()) ||
       !GTK_IS_CONTAINER(top)) {
     return false;
   }
   GdkWindow* window = gtk_widget_get_window(top);
-  int x = 0;
-  int y = 0;
-  if (!window || !gdk_window_has_native(window) ||
-      !gtk_widget_translate_coordinates(widget.gobj(), top, area.get_x(), area.get_y(), &x, &y)) {
-    return false;
+  if (!window || !gdk_window_has_native(window)) return false;
+  GdkDisplay* display = gdk_window_get_display(window);
+  GdkRectangle part{area.get_x(), area.get_y(), area.get_width(), area.get_height()};
+  GdkRectangle within{0, 0, widget.get_allocated_width(), widget.get_allocated_height()};
+  if (!gdk_rectangle_intersect(&part, &within, &part)) return true;
+
+  // Alone, the widget needs only its own allocation, which its window has followed.
+  if (paint && gtk_widget_get_has_window(widget.gobj()) && GDK_IS_X11_DISPLAY(display) &&
+      putOnWindow(widget.gobj(), part, paint)) {
+    gdk_display_flush(display);
+    return true;
   }
+
   // Drawing wants the layout done; when a change waits for it, it is done now,
   // as the frame clock would do first.
   gtk_container_check_resize(GTK_CONTAINER(top));
-
-  GdkRectangle within{0, 0, widget.get_allocated_width(), widget.get_allocated_height()};
-  gtk_widget_translate_coordinates(widget.gobj(), top, 0, 0, &within.x, &within.y);
-  GdkRectangle part{x, y, area.get_width(), area.get_height()};
+  within = {0, 0, widget.get_allocated_width(), widget.get_allocated_height()};
   if (!gdk_rectangle_intersect(&part, &within, &part)) return true;
+  if (!gtk_widget_translate_coordinates(widget.gobj(), top, part.x, part.y, &part.x, &part.y)) {
+    return false;
+  }
   cairo_region_t* region = cairo_region_create_rectangle(&part);
   GdkDrawingContext* context = gdk_window_begin_draw_frame(window, region);
   gtk_widget_draw(top, gdk_drawing_context_get_cairo_context(context));
   gdk_window_end_draw_frame(window, context);
   cairo_region_destroy(region);
-  gdk_display_flush(gdk_window_get_display(window));
+  gdk_display_flush(display);
   return true;
 }
 

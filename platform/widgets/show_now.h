@@ -1,19 +1,30 @@
-// Puts a part of a widget on screen at once, outside the frame clock: the
-// window is drawn within that part as a frame would draw it, with whatever lies
-// above the widget.
+// Puts a part of a widget on screen at once, outside the frame clock.
 //
 // A frame waits for the frame clock (up to a refresh interval after the last
 // one) and, while it waits, GDK holds input back; a change that must follow the
 // pointer, such as a stroke being drawn, is shown this way instead.
 #pragma once
 
+#include <cairomm/context.h>
 #include <gtkmm/widget.h>
 
+#include <functional>
+
 namespace widgets {
+
+// Paints the widget's pixels within the clip of `cr` (the widget's coordinates), each of
+// them opaque.
+using OpaquePainter = std::function<void(const Cairo::RefPtr<Cairo::Context>& cr)>;
 
 // Draws `area` (the widget's coordinates) of the widget's window now; false
 // when it cannot (the widget is not on screen), and the caller should queue a
 // draw instead.
-bool showNow(Gtk::Widget& widget, const Gdk::Rectangle& area);
+//
+// With `paint`, a widget with a window of its own on X11 is painted alone and
+// its pixels put straight on its window where GDK finds that window visible:
+// windows above it (overlays, popovers) keep what they show. Otherwise the
+// toplevel is drawn within the part as a frame would draw it, with whatever lies
+// above the widget.
+bool showNow(Gtk::Widget& widget, const Gdk::Rectangle& area, const OpaquePainter& paint = {});
 
 }  // namespace widgets

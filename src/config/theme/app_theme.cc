@@ -214,8 +214,9 @@ button.swatch:focus {
 .tab-strip .tab:focus {
   -gtk-outline-radius: 12px;
 }
-/* The keyboard's place on the drawing. */
+/* The drawing's own white ground, under the strokes; the keyboard's place on it. */
 #drawing-canvas {
+  background-color: #FFFFFF;
   outline: 2px solid #0369A1;
   outline-offset: -2px;
 }
