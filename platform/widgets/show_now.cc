@@ -23,6 +23,35 @@ bool takesCairoPixels(GdkVisual* visual) {
          (depth == 24 || depth == 32) && red == 0xFF0000 && green == 0xFF00 && blue == 0xFF;
 }
 
+// What of `part` (the window's coordinates) windows above it hide: siblings stacked above
+// the window or above one of its ancestors within the native window.
+cairo_region_t* hiddenPart(GdkWindow* window, const GdkRectangle& part) {
+  cairo_region_t* hidden = cairo_region_create();
+  int dx = 0;  // where `window` is within the one looked at
+  int dy = 0;
+  for (GdkWindow* level = window; level && !gdk_window_has_native(level);) {
+    GdkWindow* parent = gdk_window_get_parent(level);
+    if (!parent) break;
+    int x = 0;
+    int y = 0;
+    gdk_window_get_position(level, &x, &y);
+    dx += x;
+    dy += y;
+    // Children are listed topmost first.
+    for (GList* l = gdk_window_peek_children(parent); l && l->data != level; l = l->next) {
+      auto* sibling = static_cast<GdkWindow*>(l->data);
+      if (!gdk_window_is_viewable(sibling) || gdk_window_is_input_only(sibling)) continue;
+      GdkRectangle over{0, 0, gdk_window_get_width(sibling), gdk_window_get_height(sibling)};
+      gdk_window_get_position(sibling, &over.x, &over.y);
+      over.x -= dx;
+      over.y -= dy;
+      if (gdk_rectangle_intersect(&over, &part, &over)) cairo_region_union_rectangle(hidden, &over);
+    }
+    level = parent;
+  }
+  return hidden;
+}
+
 // The widget's part, painted off screen and put on its window with one image request per
 // visible rectangle. Drawing the toplevel instead would draw every widget between it and this
 // one, GDK's frame would draw into a server-side buffer first, and cairo would send the
@@ -43,14 +72,16 @@ bool putOnWindow(GtkWidget* widget, const GdkRectangle& part, const OpaquePainte
   }
   if (!native || !takesCairoPixels(gdk_window_get_visual(native))) return false;
 
-  // What GDK finds visible of the window: windows above it keep their pixels. What they
-  // cover, the next frame shows with them over it.
+  // Windows above it (overlays, popovers) keep their pixels; what they hide of the part, the
+  // next frame shows with them over it.
   cairo_region_t* visible = gdk_window_get_visible_region(window);
   cairo_region_intersect_rectangle(visible, &part);
-  cairo_region_t* covered = cairo_region_create_rectangle(&part);
-  cairo_region_subtract(covered, visible);
-  if (!cairo_region_is_empty(covered)) gtk_widget_queue_draw_region(widget, covered);
-  cairo_region_destroy(covered);
+  cairo_region_t* hidden = hiddenPart(window, part);
+  if (!cairo_region_is_empty(hidden)) {
+    cairo_region_subtract(visible, hidden);
+    gtk_widget_queue_draw_region(widget, hidden);
+  }
+  cairo_region_destroy(hidden);
   if (cairo_region_is_empty(visible)) {
     cairo_region_destroy(visible);
     return true;

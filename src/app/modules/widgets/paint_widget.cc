@@ -152,8 +152,9 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
 }
 
 void PaintWidget::loadPicture(const PaintPicture& picture) {
+  // Nothing to tell, nothing over the drawing: an empty overlay still has a window above it.
   if (picture.image) {
-    spinner_.hide();
+    pictureStatus_.hide();
     canvas_.setPicture(images::pictureSurface(picture.image));
     printButton_->set_sensitive(true);
     return;
@@ -165,6 +166,7 @@ void PaintWidget::loadPicture(const PaintPicture& picture) {
         spinner_.stop();
         spinner_.hide();
         if (outcome.picture) {
+          pictureStatus_.hide();
           canvas_.setPicture(outcome.picture);
           printButton_->set_sensitive(true);
         } else {

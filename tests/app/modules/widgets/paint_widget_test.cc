@@ -49,6 +49,32 @@ TEST_F(PaintWidgetTest, StrokesGoBeneathTheLinesOfAPictureFromTheCatalogue) {
   EXPECT_TRUE(paint.controller().changed());
 }
 
+// A stroke is put on screen as it is drawn, by the canvas alone; where the translucent
+// stroke-width panel lies over it, the panel still shows, with the stroke beneath it.
+TEST_F(PaintWidgetTest, AStrokeUnderTheStrokeWidthPanelShowsThroughIt) {
+  PaintWidget& paint = open({.address = {}, .image = png50()});
+  auto& canvas = paint.canvas();
+  Gtk::Widget& panel = app.onScreen("stroke-width-panel");
+  int left = 0;
+  int top = 0;
+  ASSERT_TRUE(panel.translate_coordinates(canvas, 0, 0, left, top));
+  const int x = left + 3;
+  const int y = top + panel.get_allocated_height() / 2;
+  ASSERT_LT(y, canvas.get_allocated_height()) << "the panel lies over the drawing";
+  ASSERT_EQ(screenPixel(canvas, x, y), (Pixel{255, 255, 255})) << "the panel over white";
+
+  testing_support::drag(canvas,
+                        {{double(x), y - 60.0}, {double(x), y - 30.0}, {double(x), y + 4.0}});
+  const Pixel blue{0x02, 0x84, 0xC7};
+  EXPECT_EQ(screenPixel(canvas, x, y - 45), blue) << "above the panel, at once";
+  // 60% white over the stroke, at the next frame.
+  auto blended = [&] {
+    const Pixel p = screenPixel(canvas, x, y);
+    return std::abs(p.r - 154) <= 2 && std::abs(p.g - 206) <= 2 && std::abs(p.b - 233) <= 2;
+  };
+  EXPECT_TRUE(runUntil(blended)) << screenPixel(canvas, x, y);
+}
+
 TEST_F(PaintWidgetTest, ModesFollowTheToolButtons) {
   PaintWidget& paint = open({.address = {}, .image = png50()});
   auto& controller = paint.controller();
