@@ -132,25 +132,22 @@ bool putOnWindow(GtkWidget* widget, const GdkRectangle& part, const OpaquePainte
 }  // namespace
 
 bool showNow(Gtk::Widget& widget, const Gdk::Rectangle& area, const OpaquePainter& paint) {
-  GtkWidget* top = gtk_widget_get_toplevel(widget.gobj());
-  if (!gtk_widget_is_toplevel(top) || !gtk_widget_is_drawable(widget.gobj()) ||
-      !GTK_IS_CONTAINER(top)) {
-    return false;
-  }
-  GdkWindow* window = gtk_widget_get_window(top);
-  if (!window || !gdk_window_has_native(window)) return false;
-  GdkDisplay* display = gdk_window_get_display(window);
+  if (!gtk_widget_is_drawable(widget.gobj())) return false;
   GdkRectangle part{area.get_x(), area.get_y(), area.get_width(), area.get_height()};
   GdkRectangle within{0, 0, widget.get_allocated_width(), widget.get_allocated_height()};
   if (!gdk_rectangle_intersect(&part, &within, &part)) return true;
 
   // Alone, the widget needs only its own allocation, which its window has followed.
+  GdkDisplay* display = widget.get_display()->gobj();
   if (paint && gtk_widget_get_has_window(widget.gobj()) && GDK_IS_X11_DISPLAY(display) &&
       putOnWindow(widget.gobj(), part, paint)) {
     gdk_display_flush(display);
     return true;
   }
 
+  GtkWidget* top = gtk_widget_get_toplevel(widget.gobj());
+  GdkWindow* window = gtk_widget_is_toplevel(top) ? gtk_widget_get_window(top) : nullptr;
+  if (!GTK_IS_CONTAINER(top) || !window || !gdk_window_has_native(window)) return false;
   // Drawing wants the layout done; when a change waits for it, it is done now,
   // as the frame clock would do first.
   gtk_container_check_resize(GTK_CONTAINER(top));
