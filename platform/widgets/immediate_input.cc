@@ -1,5 +1,7 @@
 #include "immediate_input.h"
 
+#include "native_window.h"
+
 #include <gtk/gtk.h>
 
 // Last: Xlib's macros must not meet the toolkit's C++ headers.
@@ -53,17 +55,9 @@ GdkFilterReturn ImmediateInput::arrived(GdkXEvent* native, GdkEvent*, gpointer d
     return GDK_FILTER_CONTINUE;
   }
   // The motion is reported on the native window that holds the widget's.
-  GdkWindow* window = self->window_;
   int dx = 0;
   int dy = 0;
-  while (window && !gdk_window_has_native(window)) {
-    int x = 0;
-    int y = 0;
-    gdk_window_get_position(window, &x, &y);
-    dx += x;
-    dy += y;
-    window = gdk_window_get_parent(window);
-  }
+  GdkWindow* window = nativeHolder(self->window_, dx, dy);
   if (!window || gdk_x11_window_get_xid(window) != motion->event) return GDK_FILTER_CONTINUE;
   const int scale = gdk_window_get_scale_factor(window);
   return self->moved_(motion->event_x / scale - dx, motion->event_y / scale - dy)

@@ -1,5 +1,7 @@
 #include "show_now.h"
 
+#include "native_window.h"
+
 #include <cairomm/surface.h>
 #include <gtk/gtk.h>
 
@@ -59,17 +61,9 @@ cairo_region_t* hiddenPart(GdkWindow* window, const GdkRectangle& part) {
 // times the work of the part itself. False when the window cannot take the pixels as they are.
 bool putOnWindow(GtkWidget* widget, const GdkRectangle& part, const OpaquePainter& paint) {
   GdkWindow* window = gtk_widget_get_window(widget);
-  GdkWindow* native = window;
   int dx = 0;
   int dy = 0;
-  while (native && !gdk_window_has_native(native)) {
-    int x = 0;
-    int y = 0;
-    gdk_window_get_position(native, &x, &y);
-    dx += x;
-    dy += y;
-    native = gdk_window_get_parent(native);
-  }
+  GdkWindow* native = nativeHolder(window, dx, dy);
   if (!native || !takesCairoPixels(gdk_window_get_visual(native))) return false;
 
   // Windows above it (overlays, popovers) keep their pixels; what they hide of the part, the
