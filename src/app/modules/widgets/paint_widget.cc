@@ -152,8 +152,8 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
 }
 
 void PaintWidget::loadPicture(const PaintPicture& picture) {
-  // Nothing to tell, nothing over the drawing: an empty overlay still has a window above it.
   if (picture.image) {
+    // Nothing to tell, nothing over the drawing: an empty overlay still has a window above it.
     pictureStatus_.hide();
     canvas_.setPicture(images::pictureSurface(picture.image));
     printButton_->set_sensitive(true);
