@@ -5,7 +5,6 @@
 
 #include "images/picture_surface.h"
 #include "widgets/canvas_paint.h"
-#include "widgets/show_now.h"
 
 #include <gdk/gdk.h>
 #include <gdkmm/general.h>
@@ -89,10 +88,12 @@ void CanvasView::on_realize() {
     model_.move(toCanvas(x, y));
     return true;
   });
+  showNow_.emplace(*this);
 }
 
 void CanvasView::on_unrealize() {
   input_.reset();
+  showNow_.reset();
   Gtk::DrawingArea::on_unrealize();
 }
 
@@ -307,7 +308,8 @@ void CanvasView::showPart(double left, double top, double right, double bottom, 
   }
   const Gdk::Rectangle area = onLayers(left, top, right, bottom, now);
   const OpaquePainter paint = [this](const Cairo::RefPtr<Cairo::Context>& cr) { paintView(cr); };
-  if (!atOnce || !showNow(*this, area, ground_.alpha >= 1.0 ? paint : OpaquePainter())) {
+  if (!atOnce || !showNow_ ||
+      !showNow_->show(area, ground_.alpha >= 1.0 ? paint : OpaquePainter())) {
     queue_draw_area(area.get_x(), area.get_y(), area.get_width(), area.get_height());
   }
 }

@@ -18,6 +18,7 @@
 #include "widgets/drawing_capture.h"
 #include "widgets/fill_region.h"
 #include "widgets/immediate_input.h"
+#include "widgets/show_now.h"
 
 #include <cairomm/surface.h>
 #include <gtkmm/drawingarea.h>
@@ -138,6 +139,7 @@ class CanvasView : public Gtk::DrawingArea {
   std::shared_ptr<const FillGuide> guide_;                  // for picture_ (or the background)
   std::shared_ptr<char> alive_ = std::make_shared<char>();  // gone with the view
   std::optional<ImmediateInput> input_;                     // while realized
+  std::optional<ShowNow> showNow_;                          // while realized
   Glib::RefPtr<Gtk::GestureZoom> pinch_;
   double pinchStartZoom_ = 1.0;
 };

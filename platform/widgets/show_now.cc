@@ -12,6 +12,9 @@
 namespace widgets {
 namespace {
 
+// The largest composed part kept for the next, in device pixels (a megabyte).
+constexpr int kKeptPixels = 512 * 512;
+
 // True-colour visuals with 8 bits of red, green and blue in the order cairo keeps them.
 bool takesCairoPixels(GdkVisual* visual) {
   guint32 red = 0;
@@ -54,13 +57,21 @@ cairo_region_t* hiddenPart(GdkWindow* window, const GdkRectangle& part) {
   return hidden;
 }
 
+}  // namespace
+
+ShowNow::ShowNow(Gtk::Widget& widget) : widget_(widget) {}
+
+ShowNow::~ShowNow() {
+  if (gc_) XFreeGC(display_, gc_);
+}
+
 // The widget's part, painted off screen and put on its window with one image request per
 // visible rectangle. Drawing the toplevel instead would draw every widget between it and this
 // one, GDK's frame would draw into a server-side buffer first, and cairo would send the
 // pixels through shared memory and wait for an event saying the server took them: several
 // times the work of the part itself. False when the window cannot take the pixels as they are.
-bool putOnWindow(GtkWidget* widget, const GdkRectangle& part, const OpaquePainter& paint) {
-  GdkWindow* window = gtk_widget_get_window(widget);
+bool ShowNow::putOnWindow(const GdkRectangle& part, const OpaquePainter& paint) {
+  GdkWindow* window = gtk_widget_get_window(widget_.gobj());
   int dx = 0;
   int dy = 0;
   GdkWindow* native = nativeHolder(window, dx, dy);
@@ -73,7 +84,7 @@ bool putOnWindow(GtkWidget* widget, const GdkRectangle& part, const OpaquePainte
   cairo_region_t* hidden = hiddenPart(window, part);
   if (!cairo_region_is_empty(hidden)) {
     cairo_region_subtract(visible, hidden);
-    gtk_widget_queue_draw_region(widget, hidden);
+    gtk_widget_queue_draw_region(widget_.gobj(), hidden);
   }
   cairo_region_destroy(hidden);
   if (cairo_region_is_empty(visible)) {
@@ -81,10 +92,18 @@ bool putOnWindow(GtkWidget* widget, const GdkRectangle& part, const OpaquePainte
     return true;
   }
   const int scale = gdk_window_get_scale_factor(window);
-  auto composed =
-      Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, part.width * scale, part.height * scale);
+  const int width = part.width * scale;
+  const int height = part.height * scale;
+  // Most parts are a stroke's step, small and alike: their image is kept for the next. A
+  // large one (a fill, a fast stroke) gets one of its own, given back after.
+  Cairo::RefPtr<Cairo::ImageSurface> composed = scratch_;
+  if (!composed || composed->get_width() < width || composed->get_height() < height) {
+    composed = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+    if (width * height <= kKeptPixels) scratch_ = composed;
+  }
   cairo_surface_set_device_scale(composed->cobj(), scale, scale);
   {
+    // Every pixel of the part is painted over; what lies beyond it is not put.
     auto cr = Cairo::Context::create(composed);
     cr->translate(-part.x, -part.y);
     cr->rectangle(part.x, part.y, part.width, part.height);
@@ -111,43 +130,48 @@ bool putOnWindow(GtkWidget* widget, const GdkRectangle& part, const OpaquePainte
   XInitImage(&image);
   Display* display = GDK_WINDOW_XDISPLAY(native);
   const Window target = GDK_WINDOW_XID(native);
-  GC gc = XCreateGC(display, target, 0, nullptr);
+  if (!gc_ || display_ != display || gcDepth_ != image.depth) {
+    if (gc_) XFreeGC(display_, gc_);
+    display_ = display;
+    gc_ = XCreateGC(display, target, 0, nullptr);
+    gcDepth_ = image.depth;
+  }
   for (int i = 0, n = cairo_region_num_rectangles(visible); i < n; ++i) {
     GdkRectangle r;
     cairo_region_get_rectangle(visible, i, &r);
-    XPutImage(display, target, gc, &image, (r.x - part.x) * scale, (r.y - part.y) * scale,
+    XPutImage(display, target, gc_, &image, (r.x - part.x) * scale, (r.y - part.y) * scale,
               (r.x + dx) * scale, (r.y + dy) * scale, r.width * scale, r.height * scale);
   }
-  XFreeGC(display, gc);
   cairo_region_destroy(visible);
   return true;
 }
 
-}  // namespace
-
-bool showNow(Gtk::Widget& widget, const Gdk::Rectangle& area, const OpaquePainter& paint) {
-  if (!gtk_widget_is_drawable(widget.gobj())) return false;
+bool ShowNow::show(const Gdk::Rectangle& area, const OpaquePainter& paint) {
+  GtkWidget* widget = widget_.gobj();
+  if (!gtk_widget_is_drawable(widget)) return false;
   GdkRectangle part{area.get_x(), area.get_y(), area.get_width(), area.get_height()};
-  GdkRectangle within{0, 0, widget.get_allocated_width(), widget.get_allocated_height()};
+  GdkRectangle within{0, 0, gtk_widget_get_allocated_width(widget),
+                      gtk_widget_get_allocated_height(widget)};
   if (!gdk_rectangle_intersect(&part, &within, &part)) return true;
 
   // Alone, the widget needs only its own allocation, which its window has followed.
-  GdkDisplay* display = widget.get_display()->gobj();
-  if (paint && gtk_widget_get_has_window(widget.gobj()) && GDK_IS_X11_DISPLAY(display) &&
-      putOnWindow(widget.gobj(), part, paint)) {
+  // (Its window's display: the widget's own is looked up at the toplevel.)
+  GdkDisplay* display = gdk_window_get_display(gtk_widget_get_window(widget));
+  if (paint && gtk_widget_get_has_window(widget) && GDK_IS_X11_DISPLAY(display) &&
+      putOnWindow(part, paint)) {
     gdk_display_flush(display);
     return true;
   }
 
-  GtkWidget* top = gtk_widget_get_toplevel(widget.gobj());
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
   GdkWindow* window = gtk_widget_is_toplevel(top) ? gtk_widget_get_window(top) : nullptr;
   if (!GTK_IS_CONTAINER(top) || !window || !gdk_window_has_native(window)) return false;
   // Drawing wants the layout done; when a change waits for it, it is done now,
   // as the frame clock would do first.
   gtk_container_check_resize(GTK_CONTAINER(top));
-  within = {0, 0, widget.get_allocated_width(), widget.get_allocated_height()};
+  within = {0, 0, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget)};
   if (!gdk_rectangle_intersect(&part, &within, &part)) return true;
-  if (!gtk_widget_translate_coordinates(widget.gobj(), top, part.x, part.y, &part.x, &part.y)) {
+  if (!gtk_widget_translate_coordinates(widget, top, part.x, part.y, &part.x, &part.y)) {
     return false;
   }
   cairo_region_t* region = cairo_region_create_rectangle(&part);

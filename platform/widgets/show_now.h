@@ -6,9 +6,14 @@
 #pragma once
 
 #include <cairomm/context.h>
+#include <cairomm/surface.h>
 #include <gtkmm/widget.h>
 
 #include <functional>
+
+// Xlib's, kept opaque here.
+struct _XDisplay;
+struct _XGC;
 
 namespace widgets {
 
@@ -16,15 +21,34 @@ namespace widgets {
 // them opaque.
 using OpaquePainter = std::function<void(const Cairo::RefPtr<Cairo::Context>& cr)>;
 
-// Draws `area` (the widget's coordinates) of the widget's window now; false
-// when it cannot (the widget is not on screen), and the caller should queue a
-// draw instead.
-//
-// With `paint`, a widget with a window of its own on X11 is painted alone and
-// its pixels put straight on its window where GDK finds that window visible:
-// windows above it (overlays, popovers) keep what they show. Otherwise the
-// toplevel is drawn within the part as a frame would draw it, with whatever lies
-// above the widget.
-bool showNow(Gtk::Widget& widget, const Gdk::Rectangle& area, const OpaquePainter& paint = {});
+// Puts parts of one widget on screen; it keeps what one part can lend the next.
+class ShowNow {
+ public:
+  // `widget` must be realized, and stay so while this lives.
+  explicit ShowNow(Gtk::Widget& widget);
+  ~ShowNow();
+  ShowNow(const ShowNow&) = delete;
+  ShowNow& operator=(const ShowNow&) = delete;
+
+  // Draws `area` (the widget's coordinates) of the widget's window now; false
+  // when it cannot (the widget is not on screen), and the caller should queue a
+  // draw instead.
+  //
+  // With `paint`, a widget with a window of its own on X11 is painted alone and
+  // its pixels put straight on its window where GDK finds that window visible:
+  // windows above it (overlays, popovers) keep what they show. Otherwise the
+  // toplevel is drawn within the part as a frame would draw it, with whatever lies
+  // above the widget.
+  bool show(const Gdk::Rectangle& area, const OpaquePainter& paint = {});
+
+ private:
+  bool putOnWindow(const GdkRectangle& part, const OpaquePainter& paint);
+
+  Gtk::Widget& widget_;
+  Cairo::RefPtr<Cairo::ImageSurface> scratch_;  // where small parts are painted
+  _XDisplay* display_ = nullptr;
+  _XGC* gc_ = nullptr;  // for drawables of `gcDepth_` on `display_`
+  int gcDepth_ = 0;
+};
 
 }  // namespace widgets

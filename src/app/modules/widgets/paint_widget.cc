@@ -132,7 +132,13 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
         change == widgets::CanvasChange::Filled) {
       rememberColour(controller_.colour());
     }
-    rebuild();
+    // A stroke changes only what can be undone.
+    if (change == widgets::CanvasChange::StrokeStarted ||
+        change == widgets::CanvasChange::StrokeEnded) {
+      showHistory();
+    } else {
+      rebuild();
+    }
     holdSessionWhileUnsaved();
   });
   state::Navigator::setBackGuard(*this, [this] { return leave(); });
@@ -291,19 +297,8 @@ void PaintWidget::buildToolRow() {
 
 // The tools, the panel and their looks follow every change of the canvas at once.
 void PaintWidget::rebuild() {
+  showHistory();
   const widgets::DrawingMode mode = controller_.mode();
-  // The last undo or redo done with the keyboard leaves the focus on the other history button,
-  // not on one that can no longer take it.
-  Gtk::Button& undo = *tools_[0];
-  Gtk::Button& redo = *tools_[1];
-  const bool canUndo = controller_.canUndo();
-  const bool canRedo = controller_.canRedo();
-  if (canUndo) undo.set_sensitive(true);
-  if (canRedo) redo.set_sensitive(true);
-  if (undo.has_focus() && !canUndo && canRedo) redo.grab_focus();
-  if (redo.has_focus() && !canRedo && canUndo) undo.grab_focus();
-  undo.set_sensitive(canUndo);
-  redo.set_sensitive(canRedo);
   const bool erasing = mode == widgets::DrawingMode::Erase;
   eraserIcon_.set_pixel_size(erasing ? 26 : 24);
   state::setWidgetCss(eraserIcon_,
@@ -327,6 +322,21 @@ void PaintWidget::rebuild() {
   for (PaletteStrip* palette : {&sidePalette_, &popoverPalette_}) {
     palette->setSelected(controller_.colour());
   }
+}
+
+void PaintWidget::showHistory() {
+  // The last undo or redo done with the keyboard leaves the focus on the other history button,
+  // not on one that can no longer take it.
+  Gtk::Button& undo = *tools_[0];
+  Gtk::Button& redo = *tools_[1];
+  const bool canUndo = controller_.canUndo();
+  const bool canRedo = controller_.canRedo();
+  if (canUndo) undo.set_sensitive(true);
+  if (canRedo) redo.set_sensitive(true);
+  if (undo.has_focus() && !canUndo && canRedo) redo.grab_focus();
+  if (redo.has_focus() && !canRedo && canUndo) undo.grab_focus();
+  undo.set_sensitive(canUndo);
+  redo.set_sensitive(canRedo);
 }
 
 void PaintWidget::showMode() {

@@ -113,6 +113,7 @@ class PaintWidget : public Gtk::Box {
                       const std::string& accelerator);
   void rebuild();
   // The brush, fill and eraser buttons are pressed while their mode is in force.
+  void showHistory();
   void showMode();
   void nameColourButton();
 
