@@ -75,6 +75,36 @@ TEST_F(PaintWidgetTest, AStrokeUnderTheStrokeWidthPanelShowsThroughIt) {
   EXPECT_TRUE(runUntil(blended)) << screenPixel(canvas, x, y);
 }
 
+// Steps of a stroke are composed off screen, small ones in an image kept from one to the next;
+// each lands where it belongs, whether it is smaller or larger than the one before.
+TEST_F(PaintWidgetTest, EveryStepOfAStrokeShowsAtOnceWhateverItsSize) {
+  PaintWidget& paint = open({.address = {}, .image = png50()});
+  auto& canvas = paint.canvas();
+  int panelLeft = 0;
+  int panelTop = 0;
+  ASSERT_TRUE(
+      app.onScreen("stroke-width-panel").translate_coordinates(canvas, 0, 0, panelLeft, panelTop));
+  const double right = canvas.get_allocated_width() - 20.0;
+  const double bottom = panelTop - 20.0;
+  ASSERT_GT((right - 20) * (bottom - 20), 512.0 * 512.0) << "the first step is a large one";
+
+  const std::vector<std::pair<double, double>> path{{20, 20},
+                                                    {right, bottom},
+                                                    {right - 30, bottom - 6},
+                                                    {right - 150, bottom - 106},
+                                                    {right - 142, bottom - 146}};
+  testing_support::drag(canvas, path);
+  const Pixel blue{0x02, 0x84, 0xC7};
+  const Pixel white{255, 255, 255};
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    const int x = int(std::lround((path[i - 1].first + path[i].first) / 2));
+    const int y = int(std::lround((path[i - 1].second + path[i].second) / 2));
+    EXPECT_EQ(screenPixel(canvas, x, y), blue) << "step " << i;
+  }
+  // Beside the last, narrow step, within the larger image kept from the one before it.
+  EXPECT_EQ(screenPixel(canvas, int(right - 146 + 8), int(bottom - 126)), white);
+}
+
 TEST_F(PaintWidgetTest, ModesFollowTheToolButtons) {
   PaintWidget& paint = open({.address = {}, .image = png50()});
   auto& controller = paint.controller();
