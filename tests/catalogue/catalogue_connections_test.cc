@@ -20,6 +20,7 @@ using catalogue_testing::ClientSocket;
 using catalogue_testing::keepAliveRequest;
 using catalogue_testing::openDescriptors;
 using catalogue_testing::RunningServer;
+using catalogue_testing::takenConnections;
 using catalogue_testing::waitingToBeTaken;
 using testing_support::runUntil;
 using namespace std::chrono_literals;
@@ -34,10 +35,12 @@ class ServerConnections : public testing::Test {
   static void TearDownTestSuite() { delete catalogue_; }
 
   // Starts a server and has it answer once, so that what it sets up on first use is counted
-  // in `descriptors_`.
+  // in `descriptors_`, and the connection of that answer is not: the server may still hold it
+  // for a moment after the answer has left.
   std::unique_ptr<RunningServer> start(std::vector<std::string> options = {}) {
     auto server = std::make_unique<RunningServer>(*catalogue_, std::move(options));
     EXPECT_EQ(server->get(kFeed).status, 200u);
+    EXPECT_TRUE(runUntil([&] { return takenConnections(server->port()) == 0; }));
     descriptors_ = openDescriptors(server->process().id());
     return server;
   }

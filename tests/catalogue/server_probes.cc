@@ -55,4 +55,24 @@ std::optional<std::size_t> waitingToBeTaken(int port) {
   return std::nullopt;
 }
 
+std::size_t takenConnections(int port) {
+  // A socket no descriptor holds any more (closed, waiting out its last packets) shows inode 0.
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);
+  std::size_t taken = 0;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+        timeout >> inode;
+    const std::size_t colon = local.find(':');
+    if (state != "0A" && colon != std::string::npos &&
+        std::stoi(local.substr(colon + 1), nullptr, 16) == port && inode != "0") {
+      ++taken;
+    }
+  }
+  return taken;
+}
+
 }  // namespace catalogue_testing

@@ -18,4 +18,7 @@ std::chrono::microseconds processorTime(int pid);
 // yet; nothing when nothing listens there.
 std::optional<std::size_t> waitingToBeTaken(int port);
 
+// Connections to 127.0.0.1:`port` that the server has taken and still holds a descriptor for.
+std::size_t takenConnections(int port);
+
 }  // namespace catalogue_testing

@@ -21,6 +21,7 @@ using crayonia::kPalette;
 using crayonia::PaintWidget;
 using crayonia::PaletteStrip;
 using crayonia::SharedPreference;
+using testing_support::PaintOnScreenTest;
 using testing_support::Pixel;
 using testing_support::runUntil;
 using testing_support::screenPixel;
@@ -40,7 +41,7 @@ PaletteStrip& sidePalette(testing_support::AppHarness& app) {
 
 // The line art is a black band across the middle of a 300 px square: a tap above it fills
 // the upper half, beneath the band, and nothing below it.
-TEST_F(PaintFillPaletteTest, ATapFillsTheShapeBeneathTheLinesAsOneUndoableChange) {
+TEST_F(PaintOnScreenTest, ATapFillsTheShapeBeneathTheLinesAsOneUndoableChange) {
   PaintWidget& paint = open({.address = server.root() + "lines/7.png", .image = {}});
   auto& canvas = paint.canvas();
   testing_support::pressKey(paint, GDK_KEY_f);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 // Last: Xlib's macros must not meet the toolkit's C++ headers.
@@ -17,14 +16,14 @@
 
 namespace {
 
-using testing_support::PaintScreenTest;
+using testing_support::PaintOnScreenTest;
 using testing_support::Pixel;
 using testing_support::runUntil;
 using testing_support::screenPixel;
 using widgets::CanvasPoint;
 using widgets::ColourStroke;
 
-using PaintPointerTest = PaintScreenTest;
+using PaintPointerTest = PaintOnScreenTest;
 
 const ColourStroke* lastStroke(const widgets::CanvasModel& model) {
   if (model.itemsView().empty()) return nullptr;
@@ -32,9 +31,6 @@ const ColourStroke* lastStroke(const widgets::CanvasModel& model) {
 }
 
 TEST_F(PaintPointerTest, AStrokeKeepsEveryPositionOfThePointerInOrderAndShowsOnTheWindow) {
-  // Real pointer input goes to whatever window lies under the pointer: another test's window
-  // on a shared display could take it.
-  if (!std::getenv("CRAYONIA_TEST_OWN_DISPLAY")) GTEST_SKIP() << "needs a display of its own";
   crayonia::PaintWidget& paint = open({.address = server.root() + "lines/7.png", .image = {}});
   auto& canvas = paint.canvas();
   Display* x = GDK_DISPLAY_XDISPLAY(canvas.get_display()->gobj());

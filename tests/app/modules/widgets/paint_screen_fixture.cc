@@ -3,6 +3,8 @@
 #include "main_loop.h"
 #include "pictures.h"
 
+#include <cstdlib>
+
 namespace testing_support {
 
 std::string png(int width, int height,
@@ -42,6 +44,11 @@ void PaintScreenTest::SetUp() {
   server.respond("/static/background.png",
                  {200, png(400, 300, [](const auto& cr) { cr->paint(); }), "image/png"});
   server.respond("/lines/7.png", {200, lineArt(), "image/png"});
+}
+
+void PaintOnScreenTest::SetUp() {
+  if (!std::getenv("CRAYONIA_TEST_OWN_DISPLAY")) GTEST_SKIP() << "needs a display of its own";
+  PaintScreenTest::SetUp();
 }
 
 crayonia::PaintWidget& PaintScreenTest::open(crayonia::PaintPicture picture, std::int64_t id) {

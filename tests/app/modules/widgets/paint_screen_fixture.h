@@ -52,4 +52,13 @@ class PaintScreenTest : public ::testing::Test {
   AppHarness app;
 };
 
+// Tests that read the display or drive its pointer. With no window manager, every test's window
+// opens at the same place: on a display shared by tests running side by side, another one's
+// window may lie over this one. These run on displays of their own (tests/app/CMakeLists.txt)
+// and are skipped elsewhere.
+class PaintOnScreenTest : public PaintScreenTest {
+ protected:
+  void SetUp() override;
+};
+
 }  // namespace testing_support

@@ -21,6 +21,7 @@ namespace {
 using crayonia::PaintPicture;
 using crayonia::PaintWidget;
 using testing_support::AppHarness;
+using testing_support::PaintOnScreenTest;
 using testing_support::PaintScreenTest;
 using testing_support::Pixel;
 using testing_support::png50;
@@ -31,7 +32,7 @@ using widgets::DrawingMode;
 
 using PaintWidgetTest = PaintScreenTest;
 
-TEST_F(PaintWidgetTest, StrokesGoBeneathTheLinesOfAPictureFromTheCatalogue) {
+TEST_F(PaintOnScreenTest, StrokesGoBeneathTheLinesOfAPictureFromTheCatalogue) {
   PaintWidget& paint = open({.address = server.root() + "lines/7.png", .image = {}});
   EXPECT_EQ(paint.id(), 7);
   auto& canvas = paint.canvas();
@@ -51,7 +52,7 @@ TEST_F(PaintWidgetTest, StrokesGoBeneathTheLinesOfAPictureFromTheCatalogue) {
 
 // A stroke is put on screen as it is drawn, by the canvas alone; where the translucent
 // stroke-width panel lies over it, the panel still shows, with the stroke beneath it.
-TEST_F(PaintWidgetTest, AStrokeUnderTheStrokeWidthPanelShowsThroughIt) {
+TEST_F(PaintOnScreenTest, AStrokeUnderTheStrokeWidthPanelShowsThroughIt) {
   PaintWidget& paint = open({.address = {}, .image = png50()});
   auto& canvas = paint.canvas();
   Gtk::Widget& panel = app.onScreen("stroke-width-panel");
@@ -77,7 +78,7 @@ TEST_F(PaintWidgetTest, AStrokeUnderTheStrokeWidthPanelShowsThroughIt) {
 
 // Steps of a stroke are composed off screen, small ones in an image kept from one to the next;
 // each lands where it belongs, whether it is smaller or larger than the one before.
-TEST_F(PaintWidgetTest, EveryStepOfAStrokeShowsAtOnceWhateverItsSize) {
+TEST_F(PaintOnScreenTest, EveryStepOfAStrokeShowsAtOnceWhateverItsSize) {
   PaintWidget& paint = open({.address = {}, .image = png50()});
   auto& canvas = paint.canvas();
   int panelLeft = 0;
