@@ -352,8 +352,8 @@ void PaintWidget::showMode() {
 void PaintWidget::nameColourButton() {
   const std::string name =
       state::tr("pickColorNow", {{"colour", ColourNameHelper::spoken(controller_.colour())}});
-  // Each stroke comes here; a tooltip set again sends GTK looking for the widget under the
-  // pointer, with several round trips to the display.
+  // Most changes leave the colour as it was; a tooltip set again sends GTK looking for the
+  // widget under the pointer, with several round trips to the display.
   if (colourButton_->get_tooltip_text() == name) return;
   colourButton_->set_tooltip_text(name);
   if (auto accessible = colourButton_->get_accessible()) {

@@ -112,8 +112,9 @@ class PaintWidget : public Gtk::Box {
   ButtonType& addTool(const std::string& name, const std::string& key,
                       const std::string& accelerator);
   void rebuild();
-  // The brush, fill and eraser buttons are pressed while their mode is in force.
+  // Undo and redo can be pressed while there is something to undo or redo.
   void showHistory();
+  // The brush, fill and eraser buttons are pressed while their mode is in force.
   void showMode();
   void nameColourButton();
 

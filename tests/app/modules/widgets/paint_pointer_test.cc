@@ -16,6 +16,7 @@
 
 namespace {
 
+using testing_support::kStartColourPixel;
 using testing_support::PaintOnScreenTest;
 using testing_support::Pixel;
 using testing_support::runUntil;
@@ -55,7 +56,7 @@ TEST_F(PaintPointerTest, AStrokeKeepsEveryPositionOfThePointerInOrderAndShowsOnT
     return stroke && stroke->points.size() == path.size();
   })) << "every motion becomes a point of the stroke";
   EXPECT_TRUE(paint.controller().stroking());
-  const Pixel blue{0x02, 0x84, 0xC7};
+  const Pixel blue = kStartColourPixel;
   EXPECT_EQ(screenPixel(canvas, path[3].first, path[3].second), blue)
       << "on the window while the button is still held";
 

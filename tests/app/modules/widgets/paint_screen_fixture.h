@@ -30,6 +30,8 @@ struct Pixel {
   bool operator==(const Pixel&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const Pixel& p);
+// The colour the brush starts with, on screen.
+constexpr Pixel kStartColourPixel{0x02, 0x84, 0xC7};
 
 // The pixel at `x`, `y` of `widget` as it is on the virtual display.
 Pixel screenPixel(Gtk::Widget& widget, int x, int y);

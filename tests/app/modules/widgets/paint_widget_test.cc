@@ -21,6 +21,7 @@ namespace {
 using crayonia::PaintPicture;
 using crayonia::PaintWidget;
 using testing_support::AppHarness;
+using testing_support::kStartColourPixel;
 using testing_support::PaintOnScreenTest;
 using testing_support::PaintScreenTest;
 using testing_support::Pixel;
@@ -42,10 +43,10 @@ TEST_F(PaintOnScreenTest, StrokesGoBeneathTheLinesOfAPictureFromTheCatalogue) {
 
   // A vertical stroke across the line at x = 100 (the 300 px picture fits unscaled).
   testing_support::drag(canvas, {{100, 60}, {100, 120}, {100, 180}, {100, 240}});
-  ASSERT_TRUE(runUntil([&] { return screenPixel(canvas, 100, 80) == Pixel{0x02, 0x84, 0xC7}; }))
+  ASSERT_TRUE(runUntil([&] { return screenPixel(canvas, 100, 80) == kStartColourPixel; }))
       << screenPixel(canvas, 100, 80);
   EXPECT_EQ(screenPixel(canvas, 100, 150), (Pixel{0, 0, 0})) << "the line stays on top";
-  EXPECT_EQ(screenPixel(canvas, 100, 220), (Pixel{0x02, 0x84, 0xC7}));
+  EXPECT_EQ(screenPixel(canvas, 100, 220), kStartColourPixel);
   EXPECT_EQ(screenPixel(canvas, 200, 80), (Pixel{255, 255, 255})) << "white backdrop elsewhere";
   EXPECT_TRUE(paint.controller().changed());
 }
@@ -66,7 +67,7 @@ TEST_F(PaintOnScreenTest, AStrokeUnderTheStrokeWidthPanelShowsThroughIt) {
 
   testing_support::drag(canvas,
                         {{double(x), y - 60.0}, {double(x), y - 30.0}, {double(x), y + 4.0}});
-  const Pixel blue{0x02, 0x84, 0xC7};
+  const Pixel blue = kStartColourPixel;
   EXPECT_EQ(screenPixel(canvas, x, y - 45), blue) << "above the panel, at once";
   // 60% white over the stroke, at the next frame.
   auto blended = [&] {
@@ -95,7 +96,7 @@ TEST_F(PaintOnScreenTest, EveryStepOfAStrokeShowsAtOnceWhateverItsSize) {
                                                     {right - 150, bottom - 106},
                                                     {right - 142, bottom - 146}};
   testing_support::drag(canvas, path);
-  const Pixel blue{0x02, 0x84, 0xC7};
+  const Pixel blue = kStartColourPixel;
   const Pixel white{255, 255, 255};
   for (std::size_t i = 1; i < path.size(); ++i) {
     const int x = int(std::lround((path[i - 1].first + path[i].first) / 2));
