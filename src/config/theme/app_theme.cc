@@ -1,6 +1,9 @@
 #include "app_theme.h"
 
-#include <regex>
+#include <glib.h>
+
+#include <algorithm>
+#include <string_view>
 
 namespace crayonia {
 namespace {
@@ -232,7 +235,7 @@ button > radio, button > check {
 }
 )css";
 
-std::string fill(std::string css, const theme::ColourScheme& scheme) {
+std::string fill(std::string_view css, const theme::ColourScheme& scheme) {
   const std::pair<const char*, theme::Colour> colours[] = {
       {"@background", scheme.background},
       {"@onBackground", scheme.onBackground},
@@ -253,10 +256,28 @@ std::string fill(std::string css, const theme::ColourScheme& scheme) {
       // A green tick that stands out on either surface.
       {"@tick", theme::shiftForContrast(hex("#43A047"), scheme.surface, 3.0)},
   };
-  for (const auto& [name, colour] : colours) {
-    css = std::regex_replace(css, std::regex(std::string(name) + "\\b"), theme::toCss(colour));
+  // One pass over the sheet: a placeholder is "@" and a whole word, so "@surface" leaves
+  // "@surfaceVariant" alone.
+  std::string filled;
+  filled.reserve(css.size());
+  const auto isWordChar = [](char c) { return g_ascii_isalnum(c) || c == '_'; };
+  for (std::size_t at = 0; at < css.size();) {
+    const std::size_t mark = css.find('@', at);
+    filled.append(css, at, mark == std::string::npos ? std::string::npos : mark - at);
+    if (mark == std::string::npos) break;
+    std::size_t end = mark + 1;
+    while (end < css.size() && isWordChar(css[end])) ++end;
+    const std::string_view word(css.data() + mark, end - mark);
+    const auto* known = std::find_if(std::begin(colours), std::end(colours),
+                                     [&](const auto& entry) { return word == entry.first; });
+    if (known != std::end(colours)) {
+      filled += theme::toCss(known->second);
+    } else {
+      filled += word;
+    }
+    at = end;
   }
-  return css;
+  return filled;
 }
 
 }  // namespace
