@@ -6,13 +6,15 @@
 #include "plugins/url_launcher/url_launcher_plugin.h"
 #include "ui_engine/ui_engine.h"
 
+#include <pango/pangocairo.h>
+
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
 
 struct _MyApplication {
   GtkApplication parent_instance;
-  char** entry_arguments;
+  UiEngineProject* project;
 };
 
 G_DEFINE_TYPE(MyApplication, my_application, GTK_TYPE_APPLICATION)
@@ -41,7 +43,21 @@ static gboolean use_header_bar(GtkWindow* window) {
 static void use_application_icon() {
   g_autofree gchar* icons = ui_engine_default_icon_path();
   gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icons);
+}
+
+static gboolean set_application_icon(gpointer window) {
   gtk_window_set_default_icon_name(CRAYONIA_APP_ID);
+  gtk_window_set_icon_name(GTK_WINDOW(window), CRAYONIA_APP_ID);
+  g_object_unref(window);
+  return G_SOURCE_REMOVE;
+}
+
+// The icon is given once the first frame is out: finding it and reading it at every size the
+// window offers a desktop took some 15 ms of the 120 to that frame.
+static gboolean on_first_draw(GtkWidget* window, cairo_t*, gpointer) {
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(on_first_draw), nullptr);
+  g_idle_add(set_application_icon, g_object_ref(window));
+  return FALSE;
 }
 
 static void my_application_activate(GApplication* application) {
@@ -62,12 +78,10 @@ static void my_application_activate(GApplication* application) {
   gtk_window_set_default_size(window, 1280, 720);
   // Every screen still works at this size; below it some would not.
   gtk_widget_set_size_request(GTK_WIDGET(window), 720, 540);
+  g_signal_connect_after(window, "draw", G_CALLBACK(on_first_draw), nullptr);
   gtk_widget_show(GTK_WIDGET(window));
 
-  g_autoptr(UiEngineProject) project = ui_engine_project_new();
-  ui_engine_project_set_entry_arguments(project, self->entry_arguments);
-
-  UiEngineView* view = ui_engine_view_new(project);
+  UiEngineView* view = ui_engine_view_new(self->project);
   gtk_widget_show(GTK_WIDGET(view));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
@@ -95,8 +109,8 @@ static gboolean my_application_local_command_line(GApplication* application, gch
       break;
   }
   // The first word is the program's own name; the app gets only what follows it.
-  self->entry_arguments = g_strdupv(*arguments + 1);
-
+  self->project = ui_engine_project_new();
+  ui_engine_project_set_entry_arguments(self->project, *arguments + 1);
   g_autoptr(GError) error = nullptr;
   if (!g_application_register(application, nullptr, &error)) {
     g_warning("Failed to register: %s", error->message);
@@ -111,11 +125,25 @@ static gboolean my_application_local_command_line(GApplication* application, gch
 
 static void my_application_dispose(GObject* object) {
   MyApplication* self = MY_APPLICATION(object);
-  g_clear_pointer(&self->entry_arguments, g_strfreev);
+  g_clear_object(&self->project);
   G_OBJECT_CLASS(my_application_parent_class)->dispose(object);
 }
 
+// The app library loads on a thread of its own while the toolkit reads its theme. What would
+// load a module or start a thread meanwhile is done before, as either waits for the library:
+// the toolkit opens the program's own module as it starts, GIO loads its modules at its first
+// use, and Pango reads the font configuration on a thread it starts with its font map (made
+// now, that reading also overlaps the rest of the start).
+static void my_application_startup(GApplication* application) {
+  gtk_init(nullptr, nullptr);
+  g_vfs_get_default();
+  pango_cairo_font_map_get_default();
+  ui_engine_project_preload_app(MY_APPLICATION(application)->project);
+  G_APPLICATION_CLASS(my_application_parent_class)->startup(application);
+}
+
 static void my_application_class_init(MyApplicationClass* klass) {
+  G_APPLICATION_CLASS(klass)->startup = my_application_startup;
   G_APPLICATION_CLASS(klass)->activate = my_application_activate;
   G_APPLICATION_CLASS(klass)->local_command_line = my_application_local_command_line;
   G_OBJECT_CLASS(klass)->dispose = my_application_dispose;

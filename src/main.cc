@@ -35,6 +35,10 @@ std::string titleFor(const state::Locale& locale) {
 
 }  // namespace
 
+void prepare() {
+  platform::EngineBinding::prepare();
+}
+
 void start(ui_engine::Host* host) {
   platform::EngineBinding::attach(host);
   main();

@@ -4,6 +4,10 @@
 
 namespace crayonia {
 
+// What the UI engine may run ahead, on the thread that loads the app: what start() would
+// otherwise set up first.
+void prepare();
+
 // What the UI engine runs: binds the app to `host`, then runs main().
 void start(ui_engine::Host* host);
 

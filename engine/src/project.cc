@@ -1,18 +1,22 @@
 #include "ui_engine/ui_engine.h"
 
+#include "app_loader.h"
 #include "default_locations.h"
+#include "project_private.h"
 
 struct _UiEngineProject {
   GObject parent_instance;
   gchar** entry_arguments;
   gchar* app_library_path;
   gchar* data_path;
+  ui_engine::AppPreload* preload;
 };
 
 G_DEFINE_TYPE(UiEngineProject, ui_engine_project, G_TYPE_OBJECT)
 
 static void ui_engine_project_finalize(GObject* object) {
   UiEngineProject* self = UI_ENGINE_PROJECT(object);
+  delete self->preload;
   g_strfreev(self->entry_arguments);
   g_free(self->app_library_path);
   g_free(self->data_path);
@@ -66,6 +70,15 @@ void ui_engine_project_set_data_path(UiEngineProject* self, const gchar* path) {
   g_return_if_fail(UI_ENGINE_IS_PROJECT(self));
   g_free(self->data_path);
   self->data_path = g_strdup(path);
+}
+
+void ui_engine_project_preload_app(UiEngineProject* self) {
+  g_return_if_fail(UI_ENGINE_IS_PROJECT(self));
+  if (!self->preload) self->preload = new ui_engine::AppPreload(self->app_library_path);
+}
+
+void ui_engine_project_wait_for_preload(UiEngineProject* self) {
+  if (self->preload) self->preload->wait();
 }
 
 gchar* ui_engine_default_icon_path(void) {

@@ -3,9 +3,8 @@
 #include "app_loader.h"
 #include "lifecycle.h"
 #include "plugin_registrar_private.h"
+#include "project_private.h"
 #include "view_host.h"
-
-#include <gtkmm/main.h>
 
 struct _UiEngineView {
   GtkEventBox parent_instance;
@@ -48,7 +47,10 @@ gboolean startApp(gpointer data) {
   self->start_source = 0;
   self->started = TRUE;
   ui_engine::LoadedApp app{self->entry, {}};
-  if (!app.entry) app = ui_engine::loadApp(ui_engine_project_get_app_library_path(self->project));
+  if (!app.entry) {
+    ui_engine_project_wait_for_preload(self->project);
+    app = ui_engine::loadApp(ui_engine_project_get_app_library_path(self->project));
+  }
   if (!app.entry) {
     showFailure(self, app.error);
     return G_SOURCE_REMOVE;
@@ -218,8 +220,6 @@ static void ui_engine_view_init(UiEngineView* self) {
 
 UiEngineView* ui_engine_view_new(UiEngineProject* project) {
   g_return_val_if_fail(UI_ENGINE_IS_PROJECT(project), nullptr);
-  // The app library is written against gtkmm; its wrappers need their types registered.
-  Gtk::Main::init_gtkmm_internals();
   auto* self = UI_ENGINE_VIEW(g_object_new(UI_ENGINE_TYPE_VIEW, nullptr));
   self->project = UI_ENGINE_PROJECT(g_object_ref(project));
   self->host = new ui_engine::ViewHost(GTK_WIDGET(self), self->messenger,

@@ -29,14 +29,14 @@ void ViewHost::setContent(GtkWidget* content) {
   if (gtk_widget_is_focus(view_)) gtk_widget_child_focus(content, GTK_DIR_TAB_FORWARD);
 }
 
-void ViewHost::setRoot(Gtk::Widget& root) {
-  setContent(GTK_WIDGET(root.gobj()));
+void ViewHost::setRoot(GtkWidget* root) {
+  setContent(root);
   traceFirstFrame();
 }
 
-Gtk::Window* ViewHost::window() {
+GtkWindow* ViewHost::window() {
   GtkWidget* top = gtk_widget_get_toplevel(view_);
-  return GTK_IS_WINDOW(top) ? Glib::wrap(GTK_WINDOW(top)) : nullptr;
+  return GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
 }
 
 std::string ViewHost::dataPath(std::string_view relative) const {
@@ -50,20 +50,19 @@ void ViewHost::moveTo(LifecycleState target) {
   }
 }
 
-void ViewHost::send(const std::string& channel, const std::string& method,
-                    const Glib::VariantBase& arguments, std::function<void(Reply)> onReply) {
+void ViewHost::send(const std::string& channel, const std::string& method, GVariant* arguments,
+                    std::function<void(Reply)> onReply) {
   using Callback = std::function<void(Reply)>;
   auto* callback = new Callback(std::move(onReply));
   ui_engine_messenger_send(
-      messenger_, channel.c_str(), method.c_str(),
-      arguments ? const_cast<GVariant*>(arguments.gobj()) : nullptr,
+      messenger_, channel.c_str(), method.c_str(), arguments,
       [](GVariant* result, const gchar* code, const gchar* text, gpointer data) {
         Reply reply;
         if (code) {
           reply.errorCode = code;
           reply.errorText = text ? text : "";
         } else if (result) {
-          reply.value = Glib::VariantBase(result, true);
+          reply.value = std::shared_ptr<GVariant>(g_variant_ref(result), g_variant_unref);
         }
         (*static_cast<Callback*>(data))(std::move(reply));
       },

@@ -11,15 +11,15 @@ class ViewHost final : public Host {
   ViewHost(GtkWidget* view, UiEngineMessenger* messenger, gchar** entryArguments,
            const gchar* dataDirectory);
 
-  void setRoot(Gtk::Widget& root) override;
-  Gtk::Window* window() override;
+  void setRoot(GtkWidget* root) override;
+  GtkWindow* window() override;
   const std::vector<std::string>& entryArguments() const override { return entryArguments_; }
   const std::string& platformLocale() const override { return platformLocale_; }
   std::string dataPath(std::string_view relative) const override;
   LifecycleState lifecycleState() const override { return state_; }
   sigc::signal<void(LifecycleState)>& signalLifecycle() override { return lifecycle_; }
-  void send(const std::string& channel, const std::string& method,
-            const Glib::VariantBase& arguments, std::function<void(Reply)> onReply) override;
+  void send(const std::string& channel, const std::string& method, GVariant* arguments,
+            std::function<void(Reply)> onReply) override;
 
   // Replaces the view's content (nullptr empties it) without destroying the old one.
   void setContent(GtkWidget* content);

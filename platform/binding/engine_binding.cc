@@ -1,5 +1,7 @@
 #include "binding/engine_binding.h"
 
+#include <gtkmm/main.h>
+
 #include <coroutine>
 
 namespace platform {
@@ -26,7 +28,7 @@ class ReplyAwaiter {
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> coroutine) {
     // The engine always replies, from the main loop and never inside send().
-    EngineBinding::host().send(channel_, method_, arguments_,
+    EngineBinding::host().send(channel_, method_, arguments_ ? arguments_.gobj() : nullptr,
                                [this, coroutine](ui_engine::Reply reply) {
                                  reply_ = std::move(reply);
                                  coroutine.resume();
@@ -34,7 +36,7 @@ class ReplyAwaiter {
   }
   Glib::VariantBase await_resume() {
     if (!reply_.ok()) throw ChannelError(reply_.errorCode, reply_.errorText);
-    return reply_.value.value_or(Glib::VariantBase());
+    return reply_.value ? Glib::VariantBase(reply_.value.get(), true) : Glib::VariantBase();
   }
 
  private:
@@ -46,7 +48,12 @@ class ReplyAwaiter {
 
 }  // namespace
 
+void EngineBinding::prepare() {
+  Gtk::Main::init_gtkmm_internals();
+}
+
 void EngineBinding::attach(ui_engine::Host* host) {
+  prepare();
   Binding& self = binding();
   self.host = host;
   self.detach.disconnect();
@@ -64,10 +71,15 @@ bool EngineBinding::attached() {
   return binding().host != nullptr;
 }
 
+Gtk::Window* EngineBinding::window() {
+  GtkWindow* window = host().window();
+  return window ? Glib::wrap(window) : nullptr;
+}
+
 void EngineBinding::runApp(std::unique_ptr<Gtk::Widget> root) {
   Binding& self = binding();
   self.root = std::move(root);
-  host().setRoot(*self.root);
+  host().setRoot(self.root->gobj());
 }
 
 async::Task<Glib::VariantBase> EngineBinding::send(std::string channel, std::string method,

@@ -6,6 +6,7 @@
 #include "ui_engine/host.h"
 
 #include <gtkmm/widget.h>
+#include <gtkmm/window.h>
 
 #include <memory>
 #include <stdexcept>
@@ -26,11 +27,17 @@ class ChannelError : public std::runtime_error {
 
 class EngineBinding {
  public:
-  // Called once by the app's entry routine.
+  // Sets up the C++ wrappers of the toolkit, which the engine does not use. Needs no display
+  // and may run on another thread while the main thread sets up the toolkit; done once.
+  static void prepare();
+  // Called once by the app's entry routine, before it makes any widget; prepares first if
+  // that has not been done.
   static void attach(ui_engine::Host* host);
   // The host; throws std::logic_error before attach.
   static ui_engine::Host& host();
   static bool attached();
+  // The window the app is shown in, or nullptr while it has none.
+  static Gtk::Window* window();
 
   // Hands the application root to the engine, which shows it. The binding keeps it until
   // the engine detaches the app.

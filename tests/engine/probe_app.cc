@@ -1,11 +1,11 @@
 // An app library for tests of the engine and the runner. It shows its entry arguments on a
-// button,
-// records the lifecycle states it hears, and, with PROBE_OUT set, writes what it received
-// to that file and closes its window.
+// button, records where it was prepared and the lifecycle states it hears, and, with PROBE_OUT
+// set, writes what it received to that file and closes its window.
 #include "ui_engine/host.h"
 
 #include <glib.h>
 #include <gtkmm/button.h>
+#include <gtkmm/main.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -25,7 +25,14 @@ Probe& probe() {
   return instance;
 }
 
+// Run by the engine on the thread that loads the library ahead, if it does.
+void prepare() {
+  probe().events.push_back(g_main_context_is_owner(nullptr) ? "prepare:main-thread"
+                                                            : "prepare:other-thread");
+}
+
 void start(ui_engine::Host* host) {
+  Gtk::Main::init_gtkmm_internals();
   std::string shown;
   for (const std::string& word : host->entryArguments()) shown += (shown.empty() ? "" : "|") + word;
   const nlohmann::json received = {{"arguments", host->entryArguments()},
@@ -38,11 +45,11 @@ void start(ui_engine::Host* host) {
   });
   probe().root = std::make_unique<Gtk::Button>(shown.empty() ? "(none)" : shown);
   probe().root->set_name("probe-root");
-  host->setRoot(*probe().root);
+  host->setRoot(GTK_WIDGET(probe().root->gobj()));
 
   if (const char* out = g_getenv("PROBE_OUT")) {
     std::ofstream(out) << received.dump();
-    if (Gtk::Window* window = host->window()) window->close();
+    if (GtkWindow* window = host->window()) gtk_window_close(window);
   }
 }
 
@@ -52,4 +59,5 @@ extern "C" __attribute__((visibility("default"))) const std::vector<std::string>
   return &probe().events;
 }
 
+UI_ENGINE_APP_PREPARE(prepare)
 UI_ENGINE_APP_ENTRY(start)

@@ -3,13 +3,19 @@
 #include "widgets.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gdk/gdkkeysyms.h>
+#include <glib/gstdio.h>
+#include <gmodule.h>
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -40,12 +46,22 @@ class ViewTest : public ::testing::Test {
     if (project) g_object_unref(project);
   }
 
-  // Puts a view for `library` in the window; returns it once the app has set its content.
-  UiEngineView* start(const char* library, char** arguments = nullptr) {
+  void makeProject(const char* library, char** arguments = nullptr) {
     project = ui_engine_project_new();
     ui_engine_project_set_app_library_path(project, library);
     ui_engine_project_set_data_path(project, "/opt/crayonia/data");
     if (arguments) ui_engine_project_set_entry_arguments(project, arguments);
+  }
+
+  // Puts a view for `library` in the window; returns it once the app has set its content.
+  // Ahead: the library starts loading before the view exists, as the runner has it.
+  UiEngineView* start(const char* library, char** arguments = nullptr, bool ahead = false) {
+    makeProject(library, arguments);
+    if (ahead) ui_engine_project_preload_app(project);
+    return startView();
+  }
+
+  UiEngineView* startView() {
     UiEngineView* view = ui_engine_view_new(project);
     gtk_widget_show(GTK_WIDGET(view));
     gtk_container_add(GTK_CONTAINER(window.gobj()), GTK_WIDGET(view));
@@ -144,23 +160,92 @@ TEST_F(ViewTest, MissingOrBrokenAppLibraryIsExplainedInTheWindowAndTheLog) {
   struct Case {
     const char* library;
     const char* reason;
+    bool ahead;
   };
-  for (Case c : {Case{"/nonexistent/libapp.so", "could not be loaded"},
-                 Case{NO_ENTRY_APP, "has no entry routine"}}) {
+  for (Case c : {Case{"/nonexistent/libapp.so", "could not be loaded", false},
+                 Case{NO_ENTRY_APP, "has no entry routine", false},
+                 Case{"/nonexistent/libapp.so", "could not be loaded", true},
+                 Case{NO_ENTRY_APP, "has no entry routine", true}}) {
     WarningCapture warnings;
     gtk_container_foreach(
         GTK_CONTAINER(window.gobj()), [](GtkWidget* w, gpointer) { gtk_widget_destroy(w); },
         nullptr);
     if (project) g_clear_object(&project);
-    UiEngineView* view = start(c.library);
+    UiEngineView* view = start(c.library, nullptr, c.ahead);
     GtkWidget* shown = gtk_bin_get_child(GTK_BIN(view));
-    ASSERT_TRUE(GTK_IS_LABEL(shown)) << c.library;
+    ASSERT_TRUE(GTK_IS_LABEL(shown)) << c.library << (c.ahead ? " loaded ahead" : "");
     EXPECT_STREQ(gtk_widget_get_name(shown), "ui-engine-failure");
     EXPECT_NE(std::string(gtk_label_get_text(GTK_LABEL(shown))).find(c.reason), std::string::npos)
         << gtk_label_get_text(GTK_LABEL(shown));
     ASSERT_EQ(warnings.messages.size(), 1u) << c.library;
     EXPECT_NE(warnings.messages[0].find(c.reason), std::string::npos) << warnings.messages[0];
   }
+}
+
+TEST_F(ViewTest, AppLoadedAheadIsPreparedOffTheMainThreadBeforeItStarts) {
+  char* words[] = {const_cast<char*>("one"), nullptr};
+  UiEngineView* view = start(PROBE_APP, words, true);
+  EXPECT_EQ(shownText(view), "one");
+  void* probe = dlopen(PROBE_APP, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(probe, nullptr);
+  const auto& events =
+      *reinterpret_cast<const std::vector<std::string>* (*)()>(dlsym(probe, "probe_events"))();
+  const auto started = std::find_if(events.rbegin(), events.rend(),
+                                    [](const std::string& e) { return e.starts_with("start:"); });
+  ASSERT_NE(started, events.rend());
+  ASSERT_NE(std::next(started), events.rend()) << "not prepared before the start";
+  EXPECT_EQ(*std::next(started), "prepare:other-thread");
+  dlclose(probe);
+}
+
+// A library whose constructor opens a module (libsoup's does) while another thread opens one:
+// loaded ahead with the loader's lock held, the two would wait for each other for ever.
+TEST_F(ViewTest, ModulesOpenedWhileTheAppLoadsAheadWaitForItInsteadOfLockingUp) {
+  g_autofree gchar* folder = g_dir_make_tmp("module-app-XXXXXX", nullptr);
+  ASSERT_NE(folder, nullptr);
+  const std::string started = std::string(folder) + "/started";
+  const std::string go = std::string(folder) + "/go";
+  g_setenv("MODULE_APP_STARTED", started.c_str(), TRUE);
+  g_setenv("MODULE_APP_GO", go.c_str(), TRUE);
+
+  makeProject(MODULE_OPENING_APP);
+  ui_engine_project_preload_app(project);
+  ASSERT_TRUE(runUntil([&] { return access(started.c_str(), F_OK) == 0; }));
+
+  struct Opening {
+    std::string go;
+    std::atomic<bool> done{false};
+  };
+  auto* opening = new Opening{go};
+  GThread* opener = g_thread_new(
+      "opener",
+      [](gpointer data) -> gpointer {
+        auto* self = static_cast<Opening*>(data);
+        close(open(self->go.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+        if (GModule* module = g_module_open(PLAIN_MODULE, G_MODULE_BIND_LOCAL)) {
+          g_module_close(module);
+        }
+        self->done = true;
+        return nullptr;
+      },
+      opening);
+  const bool opened = runUntil([&] { return opening->done.load(); });
+  if (!opened) {
+    // Locked up: leave the stuck threads and what they use alone, and report.
+    project = nullptr;
+    FAIL() << "the module opened meanwhile never came back";
+  }
+  g_thread_join(opener);
+  delete opening;
+
+  UiEngineView* view = startView();
+  GtkWidget* shown = gtk_bin_get_child(GTK_BIN(view));
+  ASSERT_TRUE(GTK_IS_LABEL(shown));
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(shown)), "loaded");
+  g_unsetenv("MODULE_APP_STARTED");
+  g_unsetenv("MODULE_APP_GO");
+  for (const std::string& file : {started, go}) g_remove(file.c_str());
+  g_rmdir(folder);
 }
 
 TEST_F(ViewTest, ViewIsThePluginRegistry) {

@@ -34,9 +34,11 @@ std::string copyBundle(bool withProbe) {
   return copy.string();
 }
 
-std::vector<std::string> windowsNamedCrayonia() {
-  std::istringstream lines(
-      commandOutput({"xdotool", "search", "--onlyvisible", "--name", "^Crayonia$"}));
+// The shown windows named Crayonia of one process: tests beside this one open theirs on the
+// same display.
+std::vector<std::string> windowsNamedCrayonia(pid_t pid) {
+  std::istringstream lines(commandOutput({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                          std::to_string(pid), "--name", "^Crayonia$"}));
   std::vector<std::string> ids;
   for (std::string id; std::getline(lines, id);) {
     if (!id.empty()) ids.push_back(id);
@@ -65,14 +67,15 @@ TEST(Runner, AppReceivesTheWordsAfterTheProgramName) {
 }
 
 TEST(Runner, TwoStartsGiveTwoWindowsOfTheRightSizeEvenFromACopiedBundle) {
-  ASSERT_TRUE(windowsNamedCrayonia().empty()) << "another test left a window open";
   Process first({std::string(BUNDLE_DIR) + "/crayonia"});
   Process second({copyBundle(false) + "/crayonia"});
 
   std::vector<std::string> windows;
   ASSERT_TRUE(runUntil(
       [&] {
-        windows = windowsNamedCrayonia();
+        windows = windowsNamedCrayonia(first.pid());
+        const auto others = windowsNamedCrayonia(second.pid());
+        windows.insert(windows.end(), others.begin(), others.end());
         return windows.size() == 2 || first.exited() || second.exited();
       },
       std::chrono::seconds(20)))
@@ -94,7 +97,14 @@ TEST(Runner, TwoStartsGiveTwoWindowsOfTheRightSizeEvenFromACopiedBundle) {
   g_free(wmClass);
   g_key_file_free(entry);
   for (const std::string& id : windows) {
-    const auto icons = testing_support::windowIcons(id);
+    // The icon follows the window's first frame.
+    std::vector<testing_support::WindowIcon> icons;
+    EXPECT_TRUE(runUntil(
+        [&] {
+          icons = testing_support::windowIcons(id);
+          return !icons.empty();
+        },
+        std::chrono::seconds(10)));
     const auto icon32 =
         std::find_if(icons.begin(), icons.end(), [](const auto& icon) { return icon.width == 32; });
     ASSERT_NE(icon32, icons.end()) << "the window has no 32 px icon; it has " << icons.size();
@@ -147,7 +157,8 @@ TEST(Runner, TheAppRunsWithoutLoadingAGraphicsDriver) {
                                                         {"XDG_DATA_HOME", home + "/data"},
                                                         {"XDG_CACHE_HOME", home + "/cache"},
                                                         {"XDG_CONFIG_HOME", home + "/config"}});
-  ASSERT_TRUE(runUntil([] { return windowsNamedCrayonia().size() == 1; }, std::chrono::seconds(20)))
+  ASSERT_TRUE(runUntil([&] { return windowsNamedCrayonia(app.pid()).size() == 1; },
+                       std::chrono::seconds(20)))
       << app.errorOutput();
   std::ifstream maps("/proc/" + std::to_string(app.pid()) + "/maps");
   const std::string mapped((std::istreambuf_iterator<char>(maps)),

@@ -35,6 +35,13 @@ UI_ENGINE_PUBLIC void ui_engine_project_set_app_library_path(UiEngineProject* pr
 UI_ENGINE_PUBLIC const gchar* ui_engine_project_get_data_path(UiEngineProject* project);
 UI_ENGINE_PUBLIC void ui_engine_project_set_data_path(UiEngineProject* project, const gchar* path);
 
+// Starts loading the app library (the path set now) on a thread of its own, and running its
+// prepare routine there (ui_engine/host.h), so that both overlap the toolkit's start; the view
+// that runs the app waits for them. While the library loads, anything that opens a module or
+// starts a thread waits for it: call this once the toolkit is set up, after what opens modules
+// or threads early in the start.
+UI_ENGINE_PUBLIC void ui_engine_project_preload_app(UiEngineProject* project);
+
 // Transfer full. The folder holding the application's icon themes in the default locations
 // (data/icons in a bundle, share/icons in an installed tree), for the toolkit's icon search.
 UI_ENGINE_PUBLIC gchar* ui_engine_default_icon_path(void);

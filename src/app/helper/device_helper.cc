@@ -16,7 +16,7 @@ state::Locale DeviceHelper::getCurrentLocale() {
 }
 
 bool DeviceHelper::isMobile() {
-  Gtk::Window* window = platform::EngineBinding::host().window();
+  Gtk::Window* window = platform::EngineBinding::window();
   if (!window) return false;
   int width = 0;
   int height = 0;
