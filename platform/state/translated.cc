@@ -30,13 +30,13 @@ void onLocaleChange(sigc::trackable& owner, std::function<void()> apply) {
 }
 
 void translate(Gtk::Label& label, std::string key) {
-  onLocaleChange(label, [&label, key = std::move(key)] { label.set_text(tr(key)); });
+  onLocaleChange(label, [&label, key = std::move(key)] { setText(label, tr(key)); });
 }
 
 void translateName(Gtk::Widget& widget, std::string key, bool tooltip) {
   onLocaleChange(widget, [&widget, key = std::move(key), tooltip] {
     const std::string text = tr(key);
-    if (tooltip) widget.set_tooltip_text(text);
+    if (tooltip) setTooltip(widget, text);
     if (auto accessible = widget.get_accessible()) {
       accessible->set_name(text);
       // Without a description of its own, the toolkit gives the tooltip, which is the name.
@@ -49,12 +49,20 @@ void translateControl(Gtk::Widget& widget, std::string key, std::string accelera
   onLocaleChange(widget, [&widget, key = std::move(key), accelerator = std::move(accelerator)] {
     const std::string text = tr(key);
     const std::string keys = acceleratorLabel(accelerator);
-    widget.set_tooltip_text(text + " (" + keys + ")");
+    setTooltip(widget, text + " (" + keys + ")");
     if (auto accessible = widget.get_accessible()) {
       accessible->set_name(text);
       accessible->set_description(keys);
     }
   });
+}
+
+void setText(Gtk::Label& label, const std::string& text) {
+  if (label.get_text() != text) label.set_text(text);
+}
+
+void setTooltip(Gtk::Widget& widget, const std::string& text) {
+  if (widget.get_tooltip_text() != text) widget.set_tooltip_text(text);
 }
 
 std::string acceleratorLabel(const std::string& accelerator) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtkmm/label.h>
+#include <gtkmm/widget.h>
 
 #include <functional>
 #include <initializer_list>
@@ -34,5 +35,17 @@ void translateControl(Gtk::Widget& widget, std::string key, std::string accelera
 
 // The keys of `accelerator` as the toolkit shows them ("Ctrl+Z").
 std::string acceleratorLabel(const std::string& accelerator);
+
+// Texts set only when they differ from what a widget shows: the toolkit's setters lay the
+// widget out and draw it again for the same text (a button even makes a new label), and a
+// tooltip set asks the display where the pointer is. Every installation of a locale sets every
+// text again, the first one just after the first frame.
+void setText(Gtk::Label& label, const std::string& text);
+void setTooltip(Gtk::Widget& widget, const std::string& text);
+// For widgets with a label property of their own (buttons, menu items).
+template <class Labelled>
+void setLabel(Labelled& widget, const std::string& text) {
+  if (widget.get_label() != text) widget.set_label(text);
+}
 
 }  // namespace state

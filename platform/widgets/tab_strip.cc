@@ -1,6 +1,7 @@
 #include "tab_strip.h"
 
 #include "page_tab.h"
+#include "state/translated.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/stylecontext.h>
@@ -32,7 +33,7 @@ TabStrip::TabStrip(state::TabSelection& selection)
 }
 
 void TabStrip::setLabel(int index, const std::string& text) {
-  tab(index).set_label(text);
+  state::setLabel(tab(index), text);
 }
 
 void TabStrip::showSelected(int index) {

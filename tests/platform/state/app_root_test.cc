@@ -10,6 +10,7 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
@@ -288,9 +289,24 @@ TEST_F(AppRootTest, LoadingOverlayHoldsBackGoingBackUnlessInputMayPass) {
 TEST_F(AppRootTest, TranslatedTextsFollowTheLocale) {
   Gtk::Label label;
   state::translate(label, "greeting");
+  Gtk::Button button;
+  state::onLocaleChange(button, [&button] { state::setLabel(button, state::tr("greeting")); });
   EXPECT_EQ(label.get_text(), "Hello");
+  EXPECT_EQ(button.get_label(), "Hello");
+
+  // The same locale installed again leaves the widgets as they are: the toolkit would lay them
+  // out again, and give the button a new label.
+  int labelSets = 0;
+  label.property_label().signal_changed().connect([&] { ++labelSets; });
+  Gtk::Widget* buttonLabel = button.get_child();
+  root->translations().setLocale(state::Locale::parse("en_US"));
+  EXPECT_EQ(labelSets, 0);
+  EXPECT_EQ(button.get_child(), buttonLabel);
+
   root->translations().setLocale(state::Locale::parse("vi_VN"));
   EXPECT_EQ(label.get_text(), "Xin chào");
+  EXPECT_EQ(button.get_label(), "Xin chào");
+  EXPECT_EQ(labelSets, 1);
   EXPECT_EQ(state::tr("missing"), "missing");
 }
 

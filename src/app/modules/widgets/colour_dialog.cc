@@ -34,8 +34,8 @@ ColourDialog::ColourDialog(const Gdk::RGBA& colour)
   pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
   pack_start(close_, Gtk::PACK_SHRINK);
   state::onLocaleChange(*this, [this] {
-    title_.set_text(state::tr("pickColor"));
-    close_.set_label(state::tr("close"));
+    state::setText(title_, state::tr("pickColor"));
+    state::setLabel(close_, state::tr("close"));
     widgets::ColourPickerTexts texts;
     texts.plane = state::tr("colourPlane");
     texts.opacity = state::tr("opacity");

@@ -146,7 +146,7 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   show_all();
   placePalette(get_allocated_width());
   state::onLocaleChange(*this, [this] {
-    strokePanel_.label().set_text(state::tr("strokeWidth"));
+    state::setText(strokePanel_.label(), state::tr("strokeWidth"));
     rebuild();
   });
   // The drawing first; Tab goes on through the panel and the tools, and the screen's keys

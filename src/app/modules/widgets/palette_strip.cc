@@ -126,7 +126,7 @@ std::unique_ptr<PaletteStrip::Swatch> PaletteStrip::makeSwatch(std::uint32_t arg
     // A colour from the picker: its everyday name, as the colour button says it.
     state::onLocaleChange(button, [&button, argb] {
       const std::string name = ColourNameHelper::spoken(argb);
-      button.set_tooltip_text(name);
+      state::setTooltip(button, name);
       if (auto accessible = button.get_accessible()) {
         accessible->set_name(name);
         accessible->set_description("");

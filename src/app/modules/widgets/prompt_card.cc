@@ -14,7 +14,7 @@ void setUpPromptButton(Gtk::Button& button, const char* name, const char* key,
   button.signal_clicked().connect([handler] {
     if (*handler) (*handler)();
   });
-  state::onLocaleChange(button, [&button, key] { button.set_label(state::tr(key)); });
+  state::onLocaleChange(button, [&button, key] { state::setLabel(button, state::tr(key)); });
 }
 
 void namePromptCard(Gtk::Widget& card, const char* titleKey, const char* descriptionKey) {

@@ -17,7 +17,7 @@ RetryWidget::RetryWidget(std::function<void()> onRetry) : Gtk::Box(Gtk::ORIENTAT
   state::translate(label_, "retryLoad");
   state::onLocaleChange(*this, [this] {
     const std::string description = state::tr("retryLoadDescription");
-    button_.set_tooltip_text(description);
+    state::setTooltip(button_, description);
     if (auto accessible = button_.get_accessible()) {
       accessible->set_name(description);
       accessible->set_description("");  // not the tooltip, which is the name again

@@ -56,7 +56,7 @@ DraftTileWidget::DraftTileWidget(std::shared_ptr<DraftPictureLoader> pictures, A
   });
 
   state::onLocaleChange(*this, [this] {
-    deleteItem_.set_label(state::tr("deleteTitle"));
+    state::setLabel(deleteItem_, state::tr("deleteTitle"));
     rename();
   });
 }

@@ -102,10 +102,10 @@ HomeView::HomeView()
 }
 
 void HomeView::relabel() {
-  titleBar_.title().set_text(state::tr("appTitle"));
+  state::setText(titleBar_.title(), state::tr("appTitle"));
   for (int i = 0; i < selection_->count(); ++i) strip_.setLabel(i, state::tr(kTabKeys[i]));
   for (std::size_t i = 0; i < menuItems_.size(); ++i) {
-    menuItems_[i]->set_label(state::tr(moreMenuKeys()[i]));
+    state::setLabel(*menuItems_[i], state::tr(moreMenuKeys()[i]));
   }
 }
 

@@ -37,7 +37,7 @@ SettingView::SettingView() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
 
   state::onLocaleChange(*this, [this, &privacy, &about] {
-    titleBar_.title().set_text(state::tr("setting"));
+    state::setText(titleBar_.title(), state::tr("setting"));
     privacy.setTexts(state::tr("privacy"), state::tr("privacyDescription"));
     about.setTexts(state::tr("about"), state::tr("aboutDescription"));
   });
