@@ -90,6 +90,25 @@ static void my_application_activate(GApplication* application) {
   gtk_widget_grab_focus(GTK_WIDGET(view));
 }
 
+// What would load a module or start a thread while the app library loads, which either would
+// wait for: the toolkit opens the program's own module as it starts, GIO loads its modules at
+// its first use, Pango reads the font configuration on a thread it starts with its font map
+// (made now, that reading also overlaps the rest of the start), and the session bus is served
+// by a thread of its own. The bus connects while the toolkit starts; registering the
+// application then finds it connected.
+static void prepare_toolkit() {
+  g_bus_get(
+      G_BUS_TYPE_SESSION, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer) {
+        // The application holds the connection by now; a failure shows when it registers.
+        g_autoptr(GDBusConnection) bus = g_bus_get_finish(result, nullptr);
+      },
+      nullptr);
+  gtk_init(nullptr, nullptr);
+  g_vfs_get_default();
+  pango_cairo_font_map_get_default();
+}
+
 static gboolean my_application_local_command_line(GApplication* application, gchar*** arguments,
                                                   int* exit_status) {
   MyApplication* self = MY_APPLICATION(application);
@@ -111,6 +130,7 @@ static gboolean my_application_local_command_line(GApplication* application, gch
   // The first word is the program's own name; the app gets only what follows it.
   self->project = ui_engine_project_new();
   ui_engine_project_set_entry_arguments(self->project, *arguments + 1);
+  prepare_toolkit();
   g_autoptr(GError) error = nullptr;
   if (!g_application_register(application, nullptr, &error)) {
     g_warning("Failed to register: %s", error->message);
@@ -129,15 +149,9 @@ static void my_application_dispose(GObject* object) {
   G_OBJECT_CLASS(my_application_parent_class)->dispose(object);
 }
 
-// The app library loads on a thread of its own while the toolkit reads its theme. What would
-// load a module or start a thread meanwhile is done before, as either waits for the library:
-// the toolkit opens the program's own module as it starts, GIO loads its modules at its first
-// use, and Pango reads the font configuration on a thread it starts with its font map (made
-// now, that reading also overlaps the rest of the start).
+// The app library loads on a thread of its own while the toolkit reads its theme (see
+// prepare_toolkit for what must come first).
 static void my_application_startup(GApplication* application) {
-  gtk_init(nullptr, nullptr);
-  g_vfs_get_default();
-  pango_cairo_font_map_get_default();
   ui_engine_project_preload_app(MY_APPLICATION(application)->project);
   G_APPLICATION_CLASS(my_application_parent_class)->startup(application);
 }
