@@ -38,9 +38,9 @@ static gboolean use_header_bar(GtkWindow* window) {
   return TRUE;
 }
 
-// The window's icon comes from the icon theme, which also finds the icons of a bundle or of a
-// tree installed outside the desktop's data folders.
-static void use_application_icon() {
+// The window's icon comes from the icon theme, which then also finds the icons of a bundle or
+// of a tree installed outside the desktop's data folders.
+static void add_own_icon_folder() {
   g_autofree gchar* icons = ui_engine_default_icon_path();
   gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icons);
 }
@@ -62,7 +62,7 @@ static gboolean on_first_draw(GtkWidget* window, cairo_t*, gpointer) {
 
 static void my_application_activate(GApplication* application) {
   MyApplication* self = MY_APPLICATION(application);
-  use_application_icon();
+  add_own_icon_folder();
   GtkWindow* window = GTK_WINDOW(gtk_application_window_new(GTK_APPLICATION(application)));
 
   if (use_header_bar(window)) {

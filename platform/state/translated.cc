@@ -2,9 +2,19 @@
 
 #include "state/app_root.h"
 
+#include <atkmm/object.h>
 #include <sigc++/adaptors/track_obj.h>
 
 namespace state {
+namespace {
+
+// A name set again is told to a screen reader again, as a change. Only the name set before is
+// compared: the toolkit's own name for a widget (from its label or tooltip) is not one.
+void setAccessibleName(Atk::Object& accessible, const std::string& text) {
+  if (g_strcmp0(accessible.gobj()->name, text.c_str()) != 0) accessible.set_name(text);
+}
+
+}  // namespace
 
 std::string tr(std::string_view key) {
   return AppRoot::current().translations().lookup(key);
@@ -38,7 +48,7 @@ void translateName(Gtk::Widget& widget, std::string key, bool tooltip) {
     const std::string text = tr(key);
     if (tooltip) setTooltip(widget, text);
     if (auto accessible = widget.get_accessible()) {
-      accessible->set_name(text);
+      setAccessibleName(*accessible.get(), text);
       // Without a description of its own, the toolkit gives the tooltip, which is the name.
       if (tooltip) accessible->set_description("");
     }
@@ -51,7 +61,7 @@ void translateControl(Gtk::Widget& widget, std::string key, std::string accelera
     const std::string keys = acceleratorLabel(accelerator);
     setTooltip(widget, text + " (" + keys + ")");
     if (auto accessible = widget.get_accessible()) {
-      accessible->set_name(text);
+      setAccessibleName(*accessible.get(), text);
       accessible->set_description(keys);
     }
   });

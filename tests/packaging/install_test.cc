@@ -169,14 +169,8 @@ TEST_F(InstalledTree, StartsTheAppInAWindowWithTheApplicationIcon) {
   ASSERT_FALSE(window.empty()) << app.errorOutput();
   EXPECT_EQ(testing_support::commandOutput({"xdotool", "getwindowname", window}), "Crayonia\n");
 
-  // The icon follows the window's first frame.
-  std::vector<testing_support::WindowIcon> icons;
-  EXPECT_TRUE(testing_support::runUntil(
-      [&] {
-        icons = testing_support::windowIcons(window);
-        return !icons.empty();
-      },
-      std::chrono::seconds(10)));
+  const auto icons = testing_support::windowIconsOnceSet(window, std::chrono::seconds(10));
+  EXPECT_FALSE(icons.empty()) << "the window got no icon";
   for (int size : {16, 32, 64}) {
     const std::string side = std::to_string(size);
     const auto picture = Gdk::Pixbuf::create_from_file(

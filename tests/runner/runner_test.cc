@@ -97,14 +97,8 @@ TEST(Runner, TwoStartsGiveTwoWindowsOfTheRightSizeEvenFromACopiedBundle) {
   g_free(wmClass);
   g_key_file_free(entry);
   for (const std::string& id : windows) {
-    // The icon follows the window's first frame.
-    std::vector<testing_support::WindowIcon> icons;
-    EXPECT_TRUE(runUntil(
-        [&] {
-          icons = testing_support::windowIcons(id);
-          return !icons.empty();
-        },
-        std::chrono::seconds(10)));
+    const auto icons = testing_support::windowIconsOnceSet(id, std::chrono::seconds(10));
+    EXPECT_FALSE(icons.empty()) << "the window got no icon";
     const auto icon32 =
         std::find_if(icons.begin(), icons.end(), [](const auto& icon) { return icon.width == 32; });
     ASSERT_NE(icon32, icons.end()) << "the window has no 32 px icon; it has " << icons.size();

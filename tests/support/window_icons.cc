@@ -1,5 +1,6 @@
 #include "window_icons.h"
 
+#include "main_loop.h"
 #include "process.h"
 
 #include <algorithm>
@@ -34,6 +35,18 @@ std::vector<WindowIcon> windowIcons(const std::string& windowId) {
     icons.push_back(std::move(icon));
     i += 2 + count;
   }
+  return icons;
+}
+
+std::vector<WindowIcon> windowIconsOnceSet(const std::string& windowId,
+                                           std::chrono::milliseconds deadline) {
+  std::vector<WindowIcon> icons;
+  runUntil(
+      [&] {
+        icons = windowIcons(windowId);
+        return !icons.empty();
+      },
+      deadline);
   return icons;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gdkmm/pixbuf.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ struct WindowIcon {
 
 // The pictures of the window's _NET_WM_ICON, through xprop; none when it has no icon.
 std::vector<WindowIcon> windowIcons(const std::string& windowId);
+
+// The same, once the window has them or `deadline` has passed: the application gives its
+// window the icon after the first frame.
+std::vector<WindowIcon> windowIconsOnceSet(const std::string& windowId,
+                                           std::chrono::milliseconds deadline);
 
 // The window's WM_CLASS class (its second word), through xprop.
 std::string windowClass(const std::string& windowId);
