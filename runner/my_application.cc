@@ -166,6 +166,12 @@ static void my_application_class_init(MyApplicationClass* klass) {
 static void my_application_init(MyApplication*) {}
 
 MyApplication* my_application_new() {
-  return MY_APPLICATION(g_object_new(my_application_get_type(), "application-id", CRAYONIA_APP_ID,
-                                     "flags", G_APPLICATION_NON_UNIQUE, nullptr));
+  auto* application =
+      MY_APPLICATION(g_object_new(my_application_get_type(), "application-id", CRAYONIA_APP_ID,
+                                  "flags", G_APPLICATION_NON_UNIQUE, nullptr));
+  // The app ships no resources: without a base path the toolkit does not look for menus in
+  // them, nor add a resource folder to the icon search, where every icon theme folder (650 in
+  // the fallback theme) was then looked up at the first icon.
+  g_application_set_resource_base_path(G_APPLICATION(application), nullptr);
+  return application;
 }

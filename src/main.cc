@@ -10,6 +10,7 @@
 #include "config/theme/app_theme.h"
 #include "config/translation/app_translation.h"
 #include "images/picture_loader.h"
+#include "net/network_warm_up.h"
 #include "state/app_root.h"
 #include "state/translated.h"
 
@@ -36,6 +37,7 @@ std::string titleFor(const state::Locale& locale) {
 }  // namespace
 
 void prepare() {
+  net::warmUpNetworkServices();
   platform::EngineBinding::prepare();
 }
 
