@@ -8,6 +8,8 @@
 
 #include <pango/pangocairo.h>
 
+#include <string>
+
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
@@ -39,10 +41,16 @@ static gboolean use_header_bar(GtkWindow* window) {
 }
 
 // The window's icon comes from the icon theme, which then also finds the icons of a bundle or
-// of a tree installed outside the desktop's data folders.
-static void add_own_icon_folder() {
+// of a tree installed outside the desktop's data folders, and the app's own icons among its
+// assets. Both folders are searched before the window is made: a folder added once the theme
+// has been read (the header bar's close button reads it) has the theme read again.
+static void add_own_icon_folders(UiEngineProject* project) {
+  GtkIconTheme* theme = gtk_icon_theme_get_default();
   g_autofree gchar* icons = ui_engine_default_icon_path();
-  gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icons);
+  gtk_icon_theme_append_search_path(theme, icons);
+  const std::string assets =
+      std::string(ui_engine_project_get_data_path(project)) + "/" + CRAYONIA_ASSET_ICONS;
+  gtk_icon_theme_append_search_path(theme, assets.c_str());
 }
 
 static gboolean set_application_icon(gpointer window) {
@@ -62,7 +70,7 @@ static gboolean on_first_draw(GtkWidget* window, cairo_t*, gpointer) {
 
 static void my_application_activate(GApplication* application) {
   MyApplication* self = MY_APPLICATION(application);
-  add_own_icon_folder();
+  add_own_icon_folders(self->project);
   GtkWindow* window = GTK_WINDOW(gtk_application_window_new(GTK_APPLICATION(application)));
 
   if (use_header_bar(window)) {

@@ -9,12 +9,15 @@
 #include "binding/engine_binding.h"
 #include "config/theme/app_theme.h"
 #include "config/translation/app_translation.h"
+#include "crayonia_config.h"
 #include "images/picture_loader.h"
 #include "net/network_warm_up.h"
 #include "state/app_root.h"
 #include "state/translated.h"
 
 #include <gtkmm/icontheme.h>
+
+#include <algorithm>
 
 namespace crayonia {
 namespace {
@@ -24,6 +27,16 @@ async::Task<void> requestPortraitOrientations() {
   co_await platform::EngineBinding::send(
       ui_engine::kSystemChannel, "setPreferredOrientations",
       Glib::Variant<std::tuple<std::vector<Glib::ustring>>>::create(std::make_tuple(orientations)));
+}
+
+// The runner searches the folder from the start; another host has it added here. A folder
+// added again once the theme has been read has the theme read again.
+void searchIconFolder(const std::string& folder) {
+  const Glib::RefPtr<Gtk::IconTheme> theme = Gtk::IconTheme::get_default();
+  const std::vector<Glib::ustring> searched = theme->get_search_path();
+  if (std::find(searched.begin(), searched.end(), folder) == searched.end()) {
+    theme->append_search_path(folder);
+  }
 }
 
 std::string titleFor(const state::Locale& locale) {
@@ -48,7 +61,7 @@ void start(ui_engine::Host* host) {
 
 void main() {
   ui_engine::Host& host = platform::EngineBinding::host();
-  Gtk::IconTheme::get_default()->append_search_path(host.dataPath("assets/icons"));
+  searchIconFolder(host.dataPath(CRAYONIA_ASSET_ICONS));
   async::spawn(SharedPreference::init());
   async::spawn(requestPortraitOrientations());
 

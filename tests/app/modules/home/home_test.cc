@@ -11,6 +11,7 @@
 #include <atkmm/stateset.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <gtkmm/icontheme.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menubutton.h>
@@ -72,6 +73,28 @@ TEST_F(HomeTest, StartsInThePlatformsLanguageFromTheFirstFrame) {
     EXPECT_EQ(shownTexts(app).tabs, c.expected.tabs) << c.lang << " after the screen is ready";
     EXPECT_EQ(selectedTab(), 0) << "Newest is selected";
   }
+}
+
+// The runner searches the app's icons before its window reads the theme (a desktop's title bar
+// shows icons before the app runs); the app adding the folder again had the theme read again.
+TEST_F(HomeTest, StartingLeavesAnIconThemeThatAlreadySearchesTheAppsIconsAsItIs) {
+  const Glib::ustring folder = std::string(BUNDLE_DATA_DIR) + "/" + CRAYONIA_ASSET_ICONS;
+  const auto timesSearched = [&] {
+    const auto path = Gtk::IconTheme::get_default()->get_search_path();
+    return std::count(path.begin(), path.end(), folder);
+  };
+  auto theme = Gtk::IconTheme::get_default();
+  if (timesSearched() == 0) theme->append_search_path(folder);
+  ASSERT_TRUE(theme->has_icon("crayonia-brush-symbolic")) << "the folder holds the app's icons";
+  int changes = 0;
+  sigc::connection counting = theme->signal_changed().connect([&] { ++changes; });
+
+  AppHarness app;
+  EXPECT_TRUE(app.waitUntilReady());
+
+  EXPECT_EQ(timesSearched(), 1);
+  EXPECT_EQ(changes, 0) << "the theme was read again";
+  counting.disconnect();
 }
 
 TEST_F(HomeTest, StoredLanguageRelabelsOnceReadyWithoutChangingTheSelectedTab) {
