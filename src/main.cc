@@ -11,7 +11,6 @@
 #include "config/translation/app_translation.h"
 #include "crayonia_config.h"
 #include "images/picture_loader.h"
-#include "net/network_warm_up.h"
 #include "state/app_root.h"
 #include "state/translated.h"
 
@@ -50,7 +49,6 @@ std::string titleFor(const state::Locale& locale) {
 }  // namespace
 
 void prepare() {
-  net::warmUpNetworkServices();
   platform::EngineBinding::prepare();
 }
 
