@@ -44,15 +44,19 @@ void translate(Gtk::Label& label, std::string key) {
 }
 
 void translateName(Gtk::Widget& widget, std::string key, bool tooltip) {
-  onLocaleChange(widget, [&widget, key = std::move(key), tooltip] {
-    const std::string text = tr(key);
-    if (tooltip) setTooltip(widget, text);
-    if (auto accessible = widget.get_accessible()) {
-      setAccessibleName(*accessible.get(), text);
-      // Without a description of its own, the toolkit gives the tooltip, which is the name.
-      if (tooltip) accessible->set_description("");
+  onLocaleChange(
+      widget, [&widget, key = std::move(key), tooltip] { nameWidget(widget, tr(key), tooltip); });
+}
+
+void nameWidget(Gtk::Widget& widget, const std::string& text, bool tooltip) {
+  if (tooltip) setTooltip(widget, text);
+  if (auto accessible = widget.get_accessible()) {
+    setAccessibleName(*accessible.get(), text);
+    // Without a description of its own, the toolkit gives the tooltip, which is the name.
+    if (tooltip && g_strcmp0(accessible->gobj()->description, "") != 0) {
+      accessible->set_description("");
     }
-  });
+  }
 }
 
 void translateControl(Gtk::Widget& widget, std::string key, std::string accelerator) {

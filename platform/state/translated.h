@@ -28,6 +28,9 @@ void translate(Gtk::Label& label, std::string key);
 // text of `key`, looked up again after every installation of a locale. A screen reader is not
 // told the tooltip again as the description.
 void translateName(Gtk::Widget& widget, std::string key, bool tooltip = true);
+// The same with a text the caller gives (a colour's name) in place of a key, set now; only what
+// differs from what the widget has is set.
+void nameWidget(Gtk::Widget& widget, const std::string& text, bool tooltip = true);
 
 // As translateName, for a control that also answers the keys of `accelerator` (as GTK writes
 // them: "<Control>z"): its tooltip names them ("Undo (Ctrl+Z)"), and so does its description.

@@ -354,12 +354,7 @@ void PaintWidget::nameColourButton() {
       state::tr("pickColorNow", {{"colour", ColourNameHelper::spoken(controller_.colour())}});
   // Most changes leave the colour as it was; a tooltip set again sends GTK looking for the
   // widget under the pointer, with several round trips to the display.
-  if (colourButton_->get_tooltip_text() == name) return;
-  colourButton_->set_tooltip_text(name);
-  if (auto accessible = colourButton_->get_accessible()) {
-    accessible->set_name(name);
-    accessible->set_description("");
-  }
+  state::nameWidget(*colourButton_, name);
 }
 
 void PaintWidget::toggleFreeStyleDraw() {

@@ -124,14 +124,8 @@ std::unique_ptr<PaletteStrip::Swatch> PaletteStrip::makeSwatch(std::uint32_t arg
     state::translateName(button, known->nameKey);
   } else {
     // A colour from the picker: its everyday name, as the colour button says it.
-    state::onLocaleChange(button, [&button, argb] {
-      const std::string name = ColourNameHelper::spoken(argb);
-      state::setTooltip(button, name);
-      if (auto accessible = button.get_accessible()) {
-        accessible->set_name(name);
-        accessible->set_description("");
-      }
-    });
+    state::onLocaleChange(
+        button, [&button, argb] { state::nameWidget(button, ColourNameHelper::spoken(argb)); });
   }
   button.signal_toggled().connect([this, &button, argb] {
     if (marking_) return;

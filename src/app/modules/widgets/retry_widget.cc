@@ -15,14 +15,7 @@ RetryWidget::RetryWidget(std::function<void()> onRetry) : Gtk::Box(Gtk::ORIENTAT
   button_.set_name("catalogue-retry-button");
   button_.signal_clicked().connect(std::move(onRetry));
   state::translate(label_, "retryLoad");
-  state::onLocaleChange(*this, [this] {
-    const std::string description = state::tr("retryLoadDescription");
-    state::setTooltip(button_, description);
-    if (auto accessible = button_.get_accessible()) {
-      accessible->set_name(description);
-      accessible->set_description("");  // not the tooltip, which is the name again
-    }
-  });
+  state::translateName(button_, "retryLoadDescription");
   pack_start(button_, Gtk::PACK_SHRINK);
   show_all();
 }
