@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "crayonia_config.h"
+#include "desktop_look.h"
 #include "platform_locale.h"
 #include "plugins/url_launcher/url_launcher_plugin.h"
 #include "ui_engine/ui_engine.h"
@@ -17,6 +18,7 @@
 struct _MyApplication {
   GtkApplication parent_instance;
   UiEngineProject* project;
+  gboolean desktop_dark;
 };
 
 G_DEFINE_TYPE(MyApplication, my_application, GTK_TYPE_APPLICATION)
@@ -70,6 +72,7 @@ static gboolean on_first_draw(GtkWidget* window, cairo_t*, gpointer) {
 
 static void my_application_activate(GApplication* application) {
   MyApplication* self = MY_APPLICATION(application);
+  make_toolkit_settings(self->desktop_dark);
   add_own_icon_folders(self->project);
   GtkWindow* window = GTK_WINDOW(gtk_application_window_new(GTK_APPLICATION(application)));
 
@@ -101,10 +104,10 @@ static void my_application_activate(GApplication* application) {
 // What would load a module or start a thread while the app library loads, which either would
 // wait for: the toolkit opens the program's own module as it starts, GIO loads its modules at
 // its first use, Pango reads the font configuration on a thread it starts with its font map
-// (made now, that reading also overlaps the rest of the start), and the session bus is served
-// by a thread of its own. The bus connects while the toolkit starts; registering the
-// application then finds it connected.
-static void prepare_toolkit() {
+// (made now, that reading also overlaps the rest of the start), the settings backend loads for
+// the desktop's look, and the session bus is served by a thread of its own. The bus connects
+// while the toolkit starts; registering the application then finds it connected.
+static void prepare_toolkit(MyApplication* self) {
   g_bus_get(
       G_BUS_TYPE_SESSION, nullptr,
       [](GObject*, GAsyncResult* result, gpointer) {
@@ -115,6 +118,7 @@ static void prepare_toolkit() {
   gtk_init(nullptr, nullptr);
   g_vfs_get_default();
   pango_cairo_font_map_get_default();
+  self->desktop_dark = desktop_asks_for_dark();
 }
 
 static gboolean my_application_local_command_line(GApplication* application, gchar*** arguments,
@@ -138,7 +142,7 @@ static gboolean my_application_local_command_line(GApplication* application, gch
   // The first word is the program's own name; the app gets only what follows it.
   self->project = ui_engine_project_new();
   ui_engine_project_set_entry_arguments(self->project, *arguments + 1);
-  prepare_toolkit();
+  prepare_toolkit(self);
   g_autoptr(GError) error = nullptr;
   if (!g_application_register(application, nullptr, &error)) {
     g_warning("Failed to register: %s", error->message);

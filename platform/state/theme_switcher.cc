@@ -28,6 +28,10 @@ void ThemeSwitcher::apply(bool dark) {
   } catch (const Glib::Error& error) {
     devlog::error(*this, "the style sheet does not load: " + std::string(error.what()));
   }
+  if (theme::SystemAppearance::toolkitFollows()) {
+    appearance_.setToolkitDark(dark);
+    return;
+  }
   auto screen = Gdk::Screen::get_default();
   if (dark && !toolkitDark_) {
     toolkitDark_ = Gtk::CssProvider::get_named("Adwaita", "dark");

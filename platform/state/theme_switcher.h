@@ -25,7 +25,8 @@ class ThemeSwitcher : public sigc::trackable {
   std::string darkCss_;
   theme::SystemAppearance appearance_;
   Glib::RefPtr<Gtk::CssProvider> app_ = Gtk::CssProvider::create();
-  // The toolkit's own dark look for the standard widgets, while the app is dark.
+  // The toolkit's own dark look for the standard widgets while the app is dark, where GTK_THEME
+  // keeps GTK's theme from following.
   Glib::RefPtr<Gtk::CssProvider> toolkitDark_;
   bool dark_ = false;
 };

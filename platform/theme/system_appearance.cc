@@ -14,6 +14,11 @@ namespace {
 
 constexpr char kSchema[] = "org.gnome.desktop.interface";
 constexpr char kKey[] = "color-scheme";
+constexpr char kPreferDark[] = "gtk-application-prefer-dark-theme";
+
+bool keyDecides(const std::optional<std::string>& scheme) {
+  return scheme == "prefer-dark" || scheme == "prefer-light";
+}
 
 bool endsWithDark(std::string_view name) {
   constexpr std::string_view kSuffix = "-dark";
@@ -35,8 +40,7 @@ Glib::RefPtr<Gio::Settings> desktopSettings() {
 }  // namespace
 
 bool prefersDark(const AppearanceSources& sources) {
-  if (sources.colourScheme == "prefer-dark") return true;
-  if (sources.colourScheme == "prefer-light") return false;
+  if (keyDecides(sources.colourScheme)) return sources.colourScheme == "prefer-dark";
   if (sources.gtkPreferDark) return true;
   if (!sources.gtkThemeVariable.empty()) {
     const std::string_view theme = sources.gtkThemeVariable;
@@ -55,19 +59,50 @@ SystemAppearance::SystemAppearance()
         sigc::hide(sigc::mem_fun(*this, &SystemAppearance::update)));
   }
   if (gtk_) {
-    gtk_->property_gtk_application_prefer_dark_theme().signal_changed().connect(
-        sigc::mem_fun(*this, &SystemAppearance::update));
+    gtkPreferDarkWatch_ =
+        gtk_->property_gtk_application_prefer_dark_theme().signal_changed().connect(
+            sigc::mem_fun(*this, &SystemAppearance::update));
     gtk_->property_gtk_theme_name().signal_changed().connect(
         sigc::mem_fun(*this, &SystemAppearance::update));
   }
+  gtkPreferDarkIsOurs_ = desktop_ && keyDecides(desktop_->get_string(kKey));
   prefersDark_ = theme::prefersDark(read());
 }
 
-AppearanceSources SystemAppearance::read() const {
+bool SystemAppearance::toolkitFollows() {
+  const char* variable = g_getenv("GTK_THEME");
+  return !variable || !*variable;
+}
+
+void SystemAppearance::setToolkitDark(bool dark) {
+  if (!gtk_ || !toolkitFollows()) return;
+  auto setting = gtk_->property_gtk_application_prefer_dark_theme();
+  if (setting.get_value() == dark) return;
+  gtkPreferDarkIsOurs_ = true;
+  const bool wasBlocked = gtkPreferDarkWatch_.block();
+  setting = dark;
+  gtkPreferDarkWatch_.block(wasBlocked);
+}
+
+bool SystemAppearance::desktopGtkPreferDark() {
+  if (gtkPreferDarkIsOurs_) {
+    // Back to the desktop's value, which the app's own hid. GTK reads its theme again, which
+    // it does anyway when the look changes with it.
+    gtkPreferDarkIsOurs_ = false;
+    const bool wasBlocked = gtkPreferDarkWatch_.block();
+    gtk_settings_reset_property(gtk_->gobj(), kPreferDark);
+    gtkPreferDarkWatch_.block(wasBlocked);
+  }
+  return gtk_->property_gtk_application_prefer_dark_theme().get_value();
+}
+
+AppearanceSources SystemAppearance::read() {
   AppearanceSources sources;
   if (desktop_) sources.colourScheme = desktop_->get_string(kKey);
   if (gtk_) {
-    sources.gtkPreferDark = gtk_->property_gtk_application_prefer_dark_theme().get_value();
+    // Asked only when the key leaves the choice to GTK: taking the desktop's value back from
+    // the app's has GTK read its theme again.
+    if (!keyDecides(sources.colourScheme)) sources.gtkPreferDark = desktopGtkPreferDark();
     sources.gtkThemeName = gtk_->property_gtk_theme_name().get_value();
   }
   if (const char* variable = g_getenv("GTK_THEME")) sources.gtkThemeVariable = variable;

@@ -36,13 +36,25 @@ class SystemAppearance : public sigc::trackable {
   // Emitted with the new preference, only when it changes.
   sigc::signal<void(bool)>& signalChanged() { return changed_; }
 
+  // Whether GTK's own widgets can follow: GTK_THEME fixes GTK's theme and its variant.
+  static bool toolkitFollows();
+  // Has GTK show its theme's dark or light variant. GTK reads its whole theme again on each
+  // change, so an unchanged setting is left alone.
+  void setToolkitDark(bool dark);
+
  private:
-  AppearanceSources read() const;
+  AppearanceSources read();
+  // GTK's prefer-dark setting as the desktop has it, not as the app or the runner set it.
+  bool desktopGtkPreferDark();
   void update();
 
   // Null when the desktop's schema or its colour-scheme key is not installed.
   Glib::RefPtr<Gio::Settings> desktop_;
   Glib::RefPtr<Gtk::Settings> gtk_;
+  sigc::connection gtkPreferDarkWatch_;
+  // GTK's prefer-dark setting may hold a value that is not the desktop's: the app's own, or
+  // the dark variant the runner had GTK read first while the desktop's key asked for it.
+  bool gtkPreferDarkIsOurs_ = false;
   bool prefersDark_ = false;
   sigc::signal<void(bool)> changed_;
 };

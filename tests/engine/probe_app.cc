@@ -1,9 +1,11 @@
 // An app library for tests of the engine and the runner. It shows its entry arguments on a
 // button, records where it was prepared and the lifecycle states it hears, and, with PROBE_OUT
-// set, writes what it received to that file and closes its window.
+// set, writes what it received and how it found GTK's settings to that file and closes its
+// window.
 #include "ui_engine/host.h"
 
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <gtkmm/button.h>
 #include <gtkmm/main.h>
 #include <nlohmann/json.hpp>
@@ -31,12 +33,23 @@ void prepare() {
                                                             : "prepare:other-thread");
 }
 
+// GTK's prefer-dark setting, and the default its class gives new settings.
+nlohmann::json toolkitDarkness() {
+  gboolean setting = FALSE;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &setting, nullptr);
+  auto* klass = static_cast<GObjectClass*>(g_type_class_peek(GTK_TYPE_SETTINGS));
+  GParamSpec* spec = g_object_class_find_property(klass, "gtk-application-prefer-dark-theme");
+  return {{"preferDark", setting != FALSE},
+          {"classDefault", G_PARAM_SPEC_BOOLEAN(spec)->default_value != FALSE}};
+}
+
 void start(ui_engine::Host* host) {
   Gtk::Main::init_gtkmm_internals();
   std::string shown;
   for (const std::string& word : host->entryArguments()) shown += (shown.empty() ? "" : "|") + word;
   const nlohmann::json received = {{"arguments", host->entryArguments()},
-                                   {"data", host->dataPath("assets")}};
+                                   {"data", host->dataPath("assets")},
+                                   {"toolkit", toolkitDarkness()}};
 
   probe().events.push_back(std::string("start:") + ui_engine::toString(host->lifecycleState()));
   host->signalLifecycle().connect([](ui_engine::LifecycleState state) {

@@ -144,6 +144,29 @@ TEST(Runner, VersionAndHelpArePrintedWithoutStartingTheApp) {
   }
 }
 
+// GTK's theme is read once before the first frame, in the variant the desktop asks for: read
+// light and switched to dark by the app, it was read twice.
+TEST(Runner, GtkReadsItsThemeInTheDesktopsVariantFirst) {
+  const std::string bundle = copyBundle(true);
+  for (const char* scheme : {"prefer-dark", "default"}) {
+    SCOPED_TRACE(scheme);
+    const std::string config = testing_support::makeTemporaryDirectory("config");
+    std::filesystem::create_directories(config + "/glib-2.0/settings");
+    std::ofstream(config + "/glib-2.0/settings/keyfile")
+        << "[org/gnome/desktop/interface]\ncolor-scheme='" << scheme << "'\n";
+    const std::string out = testing_support::makeTemporaryDirectory("probe") + "/out.json";
+    Process runner(
+        {bundle + "/crayonia"},
+        {{"PROBE_OUT", out}, {"GSETTINGS_BACKEND", "keyfile"}, {"XDG_CONFIG_HOME", config}});
+    ASSERT_TRUE(runner.waitForExit());
+    std::ifstream in(out);
+    ASSERT_TRUE(in) << runner.errorOutput();
+    const auto toolkit = nlohmann::json::parse(in)["toolkit"];
+    EXPECT_EQ(toolkit["preferDark"].get<bool>(), std::string(scheme) == "prefer-dark");
+    EXPECT_FALSE(toolkit["classDefault"].get<bool>()) << "the class's default is put back";
+  }
+}
+
 // A GL driver costs the start tens of MB and ms, and nothing draws with it.
 TEST(Runner, TheAppRunsWithoutLoadingAGraphicsDriver) {
   const std::string home = testing_support::makeTemporaryDirectory("runner-home");

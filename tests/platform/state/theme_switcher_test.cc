@@ -57,4 +57,36 @@ TEST(ThemeSwitcher, TheToolkitsWidgetsTakeTheAppsLookAndTheAppsSheetWins) {
   testing_support::drainPending();
 }
 
+// As the runner leaves GTK when the desktop asks for dark: its theme's dark variant read
+// already. The switcher keeps it without having GTK read its theme again, and gives GTK's
+// setting back to the desktop's value once the key leaves the choice to GTK.
+TEST(ThemeSwitcher, KeepsTheDarkVariantGtkStartedWithAndGivesTheSettingBack) {
+  auto desktop = Gio::Settings::create("org.gnome.desktop.interface");
+  desktop->set_string("color-scheme", "prefer-dark");
+  auto gtk = Gtk::Settings::get_default();
+  gtk->property_gtk_application_prefer_dark_theme() = true;
+  int changes = 0;
+  auto watch = gtk->property_gtk_application_prefer_dark_theme().signal_changed().connect(
+      [&] { ++changes; });
+  Gtk::Window window;
+  Gtk::Button button("plain");
+  window.add(button);
+  window.show_all();
+  {
+    state::ThemeSwitcher switcher("", "");
+    EXPECT_TRUE(switcher.dark());
+    EXPECT_EQ(changes, 0) << "GTK's setting was set again, which has GTK read its theme again";
+    EXPECT_GT(theme::relativeLuminance(textColour(button)), 0.6);
+
+    desktop->set_string("color-scheme", "default");
+    ASSERT_TRUE(runUntil([&] { return !switcher.dark(); }));
+    EXPECT_FALSE(gtk->property_gtk_application_prefer_dark_theme().get_value());
+    EXPECT_TRUE(runUntil([&] { return theme::relativeLuminance(textColour(button)) < 0.1; }))
+        << "the button's text is " << theme::toHex(textColour(button));
+  }
+  watch.disconnect();
+  desktop->reset("color-scheme");
+  testing_support::drainPending();
+}
+
 }  // namespace
