@@ -65,6 +65,7 @@ SystemAppearance::SystemAppearance()
     gtk_->property_gtk_theme_name().signal_changed().connect(
         sigc::mem_fun(*this, &SystemAppearance::update));
   }
+  // While the key asks for dark, the runner has had GTK start in its dark variant.
   gtkPreferDarkIsOurs_ = desktop_ && keyDecides(desktop_->get_string(kKey));
   prefersDark_ = theme::prefersDark(read());
 }
