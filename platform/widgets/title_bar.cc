@@ -5,18 +5,38 @@
 
 namespace widgets {
 
+namespace {
+
+constexpr Gtk::BuiltinIconSize kIconSize = Gtk::ICON_SIZE_LARGE_TOOLBAR;
+
+}  // namespace
+
 void makeIconButton(Gtk::Button& button, const std::string& iconName, const std::string& name) {
-  button.set_image_from_icon_name(iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  auto* image = Gtk::make_managed<Gtk::Image>();
+  if (iconName.empty()) {
+    // The icon's room is kept, so that nothing moves when it comes.
+    int width = 0;
+    int height = 0;
+    Gtk::IconSize::lookup(kIconSize, width, height);
+    image->set_size_request(width, height);
+  } else {
+    image->set_from_icon_name(iconName, kIconSize);
+  }
   // The button speaks for its icon; the toolkit would otherwise name some icons itself, in
   // English.
-  if (Gtk::Widget* image = button.get_image()) {
-    if (auto accessible = image->get_accessible()) accessible->set_name("");
-  }
+  if (auto accessible = image->get_accessible()) accessible->set_name("");
+  button.set_image(*image);
   button.set_relief(Gtk::RELIEF_NONE);
   button.set_tooltip_text(name);
   button.set_valign(Gtk::ALIGN_CENTER);
   button.get_style_context()->add_class("icon-button");
   if (auto accessible = button.get_accessible()) accessible->set_name(name);
+}
+
+void setIcon(Gtk::Button& button, const std::string& iconName) {
+  if (auto* image = dynamic_cast<Gtk::Image*>(button.get_image())) {
+    image->set_from_icon_name(iconName, kIconSize);
+  }
 }
 
 TitleBar::TitleBar(Title placement)

@@ -22,7 +22,7 @@ class TitleBar : public Gtk::Box {
   Gtk::Label& title() { return title_; }
   // A back arrow at the start that runs `onBack`; its accessible name is `name`.
   Gtk::Button& addBackButton(std::function<void()> onBack, const std::string& name = "Back");
-  // An icon button at the end, in the order added.
+  // An icon button at the end, in the order added; see makeIconButton for an empty icon name.
   Gtk::Button& addAction(const std::string& iconName, const std::string& name,
                          std::function<void()> onClick);
   // Any widget at the end (a menu button, for instance); the bar keeps no ownership.
@@ -39,7 +39,9 @@ class TitleBar : public Gtk::Box {
   Title placement_;
 };
 
-// A flat icon button with an accessible name and tooltip.
+// A flat icon button with an accessible name and tooltip. Without an icon name it keeps the
+// icon's room empty until setIcon shows one.
 void makeIconButton(Gtk::Button& button, const std::string& iconName, const std::string& name);
+void setIcon(Gtk::Button& button, const std::string& iconName);
 
 }  // namespace widgets

@@ -18,12 +18,10 @@ CatalogueGridView::CatalogueGridView(std::shared_ptr<CatalogueController> contro
            .footerGap = options_.footerGap,
            .eager = options_.eager},
           [this] { return makeTile(); },
-          [this](Gtk::Widget& tile, std::size_t index) { bindTile(tile, index); }),
-      retry_([this] { controller_->retry(); }) {
+          [this](Gtk::Widget& tile, std::size_t index) { bindTile(tile, index); }) {
   set_hexpand(true);
   set_vexpand(true);
   add(grid_, "list");
-  add(retry_, "retry");
   grid_.set_name("catalogue-grid");
   spinner_.set_size_request(24, 24);
   spinner_.set_margin_top(8);
@@ -66,10 +64,17 @@ void CatalogueGridView::setColumns(std::function<int()> columns) {
   grid_.signal_size_allocate().connect([this](Gtk::Allocation&) { grid_.setColumns(columns_()); });
 }
 
-// The placeholder is made when it first shows; its columns follow the window by themselves.
+// The placeholder and the retry control are made when they first show; the placeholder's
+// columns follow the window by themselves. The retry control's icon, measured by the stack
+// while hidden, would have the toolkit read its icon theme before the first frame.
 void CatalogueGridView::showContent() {
   if (!controller_->isLoading.get()) {
-    return set_visible_child(controller_->unreachable.get() ? "retry" : "list");
+    if (!controller_->unreachable.get()) return set_visible_child("list");
+    if (!retry_) {
+      retry_ = std::make_unique<RetryWidget>([this] { controller_->retry(); });
+      add(*retry_, "retry");
+    }
+    return set_visible_child(*retry_);
   }
   if (!placeholder_) {
     placeholder_ = std::make_unique<ShimmerLoadWidget>();

@@ -50,7 +50,7 @@ class CatalogueGridView : public Gtk::Stack {
   widgets::LazyGrid grid_;
   Gtk::Box footer_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Spinner spinner_;
-  RetryWidget retry_;
+  std::unique_ptr<RetryWidget> retry_;
   std::unique_ptr<Gtk::Widget> placeholder_;
   std::function<int()> columns_;
 };

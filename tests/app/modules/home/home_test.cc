@@ -12,6 +12,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/icontheme.h>
+#include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menubutton.h>
@@ -95,6 +96,21 @@ TEST_F(HomeTest, StartingLeavesAnIconThemeThatAlreadySearchesTheAppsIconsAsItIs)
   EXPECT_EQ(timesSearched(), 1);
   EXPECT_EQ(changes, 0) << "the theme was read again";
   counting.disconnect();
+}
+
+// The toolkit reads its icon theme at the first icon shown; the title bar's icons come just
+// after the first frame, which does not wait for that.
+TEST_F(HomeTest, TheTitleBarsIconsFollowTheFirstFrame) {
+  AppHarness app;
+  const auto iconOf = [&](const std::string& name) -> std::string {
+    auto* image = dynamic_cast<Gtk::Image*>(app.widget<Gtk::Button>(name).get_image());
+    return image ? image->get_icon_name() : "";
+  };
+  EXPECT_TRUE(runUntil([&] {
+    return iconOf("search-button") == "system-search-symbolic" &&
+           iconOf("more-button") == "view-more-symbolic";
+  })) << "the icons are "
+      << iconOf("search-button") << " and " << iconOf("more-button");
 }
 
 TEST_F(HomeTest, StoredLanguageRelabelsOnceReadyWithoutChangingTheSelectedTab) {

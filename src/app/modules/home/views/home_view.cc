@@ -10,6 +10,7 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/stylecontext.h>
+#include <sigc++/adaptors/track_obj.h>
 
 #include <cmath>
 
@@ -53,10 +54,19 @@ HomeView::HomeView()
   set_name("home-view");
 
   titleBar_.set_name("home-title-bar");
-  auto& search = titleBar_.addAction("system-search-symbolic", {}, [] { openSearch(); });
+  auto& search = titleBar_.addAction({}, {}, [] { openSearch(); });
   search.set_name("search-button");
   state::translateControl(search, "search", "<Control>f");
-  widgets::makeIconButton(more_, "view-more-symbolic", {});
+  widgets::makeIconButton(more_, {}, {});
+  // The toolkit reads its whole icon theme at the first icon shown, which the first frame of
+  // the app does not wait for: the title bar's icons come with the next one.
+  const sigc::slot<void()> showIcons = sigc::track_obj(
+      [this, &search] {
+        widgets::setIcon(search, "system-search-symbolic");
+        widgets::setIcon(more_, "view-more-symbolic");
+      },
+      *this);
+  state::AppRoot::current().afterNextFrame([showIcons] { showIcons(); });
   more_.set_name("more-button");
   state::translateControl(more_, "more", "F10");
   for (const std::string& key : moreMenuKeys()) {
