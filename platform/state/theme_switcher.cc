@@ -9,10 +9,12 @@ namespace state {
 
 ThemeSwitcher::ThemeSwitcher(std::string lightCss, std::string darkCss)
     : lightCss_(std::move(lightCss)), darkCss_(std::move(darkCss)) {
-  Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), app_,
-                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   appearance_.signalChanged().connect(sigc::mem_fun(*this, &ThemeSwitcher::apply));
   apply(appearance_.prefersDark());
+  // Added once it holds its sheet: every change of a screen's provider has the style of every
+  // widget on it worked out again.
+  Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), app_,
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 ThemeSwitcher::~ThemeSwitcher() {
