@@ -38,8 +38,9 @@ AppRoot::AppRoot(AppRootSettings settings)
 
   add(navigator_);
   navigator_.show();
+  // The snack bar shows itself with its first bar: shown empty, it was laid out as the window
+  // first came up.
   add_overlay(snackBarView_);
-  snackBarView_.show();
   add_overlay(loading_);
   loading_.signalChanged().connect(
       [this] { set_overlay_pass_through(loading_, loading_.letsInputPass()); });
