@@ -5,6 +5,7 @@
 #include "desktop_look.h"
 #include "platform_locale.h"
 #include "plugins/url_launcher/url_launcher_plugin.h"
+#include "process_setup.h"
 #include "ui_engine/ui_engine.h"
 
 #include <pango/pangocairo.h>
@@ -55,18 +56,20 @@ static void add_own_icon_folders(UiEngineProject* project) {
   gtk_icon_theme_append_search_path(theme, assets.c_str());
 }
 
-static gboolean set_application_icon(gpointer window) {
+// Once the first frame is out: the window's icon (finding it and reading it at every size the
+// window offers a desktop took some 15 ms of the 120 to that frame), and the heap's usual
+// trimming.
+static gboolean after_first_frame(gpointer window) {
+  releaseStartHeap();
   gtk_window_set_default_icon_name(CRAYONIA_APP_ID);
   gtk_window_set_icon_name(GTK_WINDOW(window), CRAYONIA_APP_ID);
   g_object_unref(window);
   return G_SOURCE_REMOVE;
 }
 
-// The icon is given once the first frame is out: finding it and reading it at every size the
-// window offers a desktop took some 15 ms of the 120 to that frame.
 static gboolean on_first_draw(GtkWidget* window, cairo_t*, gpointer) {
   g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(on_first_draw), nullptr);
-  g_idle_add(set_application_icon, g_object_ref(window));
+  g_idle_add(after_first_frame, g_object_ref(window));
   return FALSE;
 }
 
