@@ -28,6 +28,9 @@ class CatalogueController : public state::Controller, public ErrorHandlingMixin 
  protected:
   explicit CatalogueController(std::string endpoint);
 
+  // A late failure of a closed screen's request would put a notice over whatever is shown now.
+  bool tellsTheUser() const override { return !isClosed(); }
+
   // Decodes each element of `list` and appends it at once, in order; a bad element ends the
   // loop with RecordError, leaving the ones before it in the list.
   void appendRecords(const nlohmann::json& list);

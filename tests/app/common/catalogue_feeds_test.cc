@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <sigc++/trackable.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -377,6 +378,24 @@ TEST_F(CatalogueFeedsTest, ALateAnswerUpdatesOnlyTheRemovedController) {
   EXPECT_NE(fresh, kept);
   EXPECT_EQ(fresh->page, 1);
   EXPECT_TRUE(fresh->images.empty());
+}
+
+// Its notice would stand over a screen that has nothing to do with it.
+TEST_F(CatalogueFeedsTest, AClosedScreensUnreachableCatalogueTellsTheUserNothing) {
+  server.respond("/api/v1/coloring_images", {200, feedPage(1, 1)});
+  start();
+  ASSERT_TRUE(runUntil([] { return !state::find<NewestImageController>()->isLoading.get(); }));
+  server.stop();
+  auto& navigator = app->root().navigator();
+  navigator.toNamed("/book-detail", {{"book_id", 9}, {"book_title", "Gone"}});
+  auto closed = state::find<BookDetailController>();
+  navigator.pop();
+  ASSERT_TRUE(runUntil([&] { return !closed->isLoading.get(); }));
+  EXPECT_TRUE(closed->unreachable.get());
+  EXPECT_FALSE(app->root().snackBars().isShowingOrWaiting());
+  EXPECT_TRUE(std::ranges::any_of(logged, [](const std::string& line) {
+    return line.find("getColoringImageBook - error: ") != std::string::npos;
+  })) << "the failure is still logged";
 }
 
 TEST_F(CatalogueFeedsTest, NetworkNoticeWaitsForNoOtherBar) {

@@ -52,8 +52,8 @@ async::Task<bool> ErrorHandlingMixin::checkNetwork() {
 
 // Failures that overlap (several tabs, or a check and a request) find the first one's notice
 // queued and add none of their own.
-void ErrorHandlingMixin::showNetworkNotice() {
-  if (!state::AppRoot::current().snackBars().isShowingOrWaiting()) {
+void ErrorHandlingMixin::showNetworkNotice() const {
+  if (tellsTheUser() && !state::AppRoot::current().snackBars().isShowingOrWaiting()) {
     AppSnackBarUtil::errorSnackBar(state::tr("networkError"));
   }
 }

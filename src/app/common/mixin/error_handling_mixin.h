@@ -44,10 +44,12 @@ class ErrorHandlingMixin {
   };
 
   // True with any connection. Without one, shows the translated network notice unless a
-  // snack bar is showing or waiting, and completes with false.
+  // snack bar is showing or waiting or the user is not to be told, and completes with false.
   async::Task<bool> checkNetwork();
 
  protected:
+  // False once what this object finds out no longer concerns the user (its screen has gone).
+  virtual bool tellsTheUser() const { return true; }
   // GET with `query`; hands back the body of a 200 answer. A 201 to 299 answer writes
   // "<operation> - error: <status> : <body>" and fails with UnexpectedStatus; other failures
   // come as they are, for the caller's failure handler. When the server cannot be reached
@@ -58,8 +60,8 @@ class ErrorHandlingMixin {
   void logFailure(const std::string& operation, const std::string& failure) const;
 
  private:
-  // The translated network notice, unless a snack bar is showing or waiting.
-  static void showNetworkNotice();
+  // The translated network notice, unless a bar is showing or waiting or the user is not told.
+  void showNetworkNotice() const;
 };
 
 }  // namespace crayonia
