@@ -27,9 +27,9 @@ void make_toolkit_settings(gboolean dark) {
   // own values over them, and read the theme right away. So the class's default asks for the
   // dark variant for that moment only; the app takes the setting over from there.
   auto* klass = static_cast<GObjectClass*>(g_type_class_ref(GTK_TYPE_SETTINGS));
-  GParamSpec* spec = g_object_class_find_property(klass, kPreferDark);
+  GParamSpec* property = g_object_class_find_property(klass, kPreferDark);
   GParamSpecBoolean* flag =
-      spec && G_IS_PARAM_SPEC_BOOLEAN(spec) ? G_PARAM_SPEC_BOOLEAN(spec) : nullptr;
+      property && G_IS_PARAM_SPEC_BOOLEAN(property) ? G_PARAM_SPEC_BOOLEAN(property) : nullptr;
   const gboolean shipped = flag ? flag->default_value : FALSE;
   if (flag && dark) flag->default_value = TRUE;
   gtk_settings_get_default();

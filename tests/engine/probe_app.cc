@@ -38,9 +38,9 @@ nlohmann::json toolkitDarkness() {
   gboolean setting = FALSE;
   g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &setting, nullptr);
   auto* klass = static_cast<GObjectClass*>(g_type_class_peek(GTK_TYPE_SETTINGS));
-  GParamSpec* spec = g_object_class_find_property(klass, "gtk-application-prefer-dark-theme");
+  GParamSpec* property = g_object_class_find_property(klass, "gtk-application-prefer-dark-theme");
   return {{"preferDark", setting != FALSE},
-          {"classDefault", G_PARAM_SPEC_BOOLEAN(spec)->default_value != FALSE}};
+          {"classDefault", G_PARAM_SPEC_BOOLEAN(property)->default_value != FALSE}};
 }
 
 void start(ui_engine::Host* host) {
