@@ -1,13 +1,11 @@
 #include "images/picture_canvas.h"
 
 #include "images/picture_surface.h"
+#include "x11/display.h"
 
 #include <gdkmm/general.h>
 
 #include <cmath>
-
-// Last: Xlib's macros must not meet the toolkit's C++ headers.
-#include <gdk/gdkx.h>
 
 namespace images {
 
@@ -62,8 +60,7 @@ bool PictureCanvas::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   // On X11 cairo sends the picture through a shared-memory buffer that it takes back only once
   // the display server has read it: waiting for that here lets the next tile of the frame use
   // the same buffer instead of one more (a screen of tiles held megabytes of them).
-  GdkDisplay* display = get_display()->gobj();
-  if (GDK_IS_X11_DISPLAY(display)) gdk_display_sync(display);
+  x11::waitForServer(get_display()->gobj());
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "images/picture_surface.h"
 #include "widgets/canvas_paint.h"
+#include "x11/display.h"
 
 #include <gdk/gdk.h>
 #include <gdkmm/general.h>
@@ -83,6 +84,7 @@ void CanvasView::on_realize() {
   Gtk::DrawingArea::on_realize();
   // Every pointer position counts for the shape of a stroke, not one per frame.
   get_window()->set_event_compression(false);
+  if (!x11::isX11(get_window()->get_display()->gobj())) return;
   input_.emplace(*this, [this](double x, double y) {
     if (!model_.stroking()) return false;
     model_.move(toCanvas(x, y));
@@ -307,9 +309,11 @@ void CanvasView::showPart(double left, double top, double right, double bottom, 
     return;
   }
   const Gdk::Rectangle area = onLayers(left, top, right, bottom, now);
-  const OpaquePainter paint = [this](const Cairo::RefPtr<Cairo::Context>& cr) { paintView(cr); };
+  const x11::OpaquePainter paint = [this](const Cairo::RefPtr<Cairo::Context>& cr) {
+    paintView(cr);
+  };
   if (!atOnce || !showNow_ ||
-      !showNow_->show(area, ground_.alpha >= 1.0 ? paint : OpaquePainter())) {
+      !showNow_->show(area, ground_.alpha >= 1.0 ? paint : x11::OpaquePainter())) {
     queue_draw_area(area.get_x(), area.get_y(), area.get_width(), area.get_height());
   }
 }

@@ -7,7 +7,8 @@
 //
 // What is on screen is kept painted in layers of the view's size at the current zoom and pan:
 // a pointer movement repaints only the part of the view its new segment touches, however many
-// strokes there are, and shows it at once rather than at the next frame; a zoomed view is as
+// strokes there are, and on X11 shows it at once rather than at the next frame (on Wayland
+// only a frame puts it on screen); a zoomed view is as
 // sharp as an unzoomed one. After a zoom or a pan
 // the old layers are shown moved until they are painted again, once the view is idle. Undo
 // and redo paint from the model again, starting from a snapshot of all but the latest strokes.
@@ -17,8 +18,8 @@
 #include "widgets/canvas_model.h"
 #include "widgets/drawing_capture.h"
 #include "widgets/fill_region.h"
-#include "widgets/immediate_input.h"
-#include "widgets/show_now.h"
+#include "x11/immediate_input.h"
+#include "x11/show_now.h"
 
 #include <cairomm/surface.h>
 #include <gtkmm/drawingarea.h>
@@ -138,8 +139,10 @@ class CanvasView : public Gtk::DrawingArea {
   std::optional<std::pair<double, double>> panFrom_;        // the last point of a pan drag
   std::shared_ptr<const FillGuide> guide_;                  // for picture_ (or the background)
   std::shared_ptr<char> alive_ = std::make_shared<char>();  // gone with the view
-  std::optional<ImmediateInput> input_;                     // while realized
-  std::optional<ShowNow> showNow_;                          // while realized
+  // While realized on X11; elsewhere input comes through the toolkit and parts show at the
+  // next frame.
+  std::optional<x11::ImmediateInput> input_;
+  std::optional<x11::ShowNow> showNow_;
   Glib::RefPtr<Gtk::GestureZoom> pinch_;
   double pinchStartZoom_ = 1.0;
 };

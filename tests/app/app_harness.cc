@@ -7,6 +7,7 @@
 #include "main_loop.h"
 #include "plugins/url_launcher/url_launcher_plugin.h"
 #include "prefs/preference_store.h"
+#include "screen.h"
 #include "ui_engine/host.h"
 #include "widgets.h"
 
@@ -38,6 +39,9 @@ AppHarness::AppHarness(Options options) {
   view_ = ui_engine::createViewForEntry(project_, crayonia::start);
   gtk_widget_show(GTK_WIDGET(view_));
   window_.set_default_size(1280, 720);
+  // A Wayland client cannot place its window; full screen, it lies where a test reads the
+  // compositor's output (screen.h).
+  if (onWayland(window_)) window_.fullscreen();
   gtk_container_add(GTK_CONTAINER(window_.gobj()), GTK_WIDGET(view_));
   if (options.registerPlugins) {
     options.registerPlugins(UI_ENGINE_PLUGIN_REGISTRY(view_));

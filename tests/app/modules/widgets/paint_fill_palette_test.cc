@@ -79,9 +79,11 @@ TEST_F(PaintOnScreenTest, ATapFillsTheShapeBeneathTheLinesAsOneUndoableChange) {
   ASSERT_TRUE(runUntil([&] { return screenPixel(canvas, 100, 100) == kRedPixel; }));
 
   // The fill lies in the picture's own pixels: it keeps its shape in a smaller window and
-  // zoomed in.
-  app.window().resize(800, 500);
-  ASSERT_TRUE(runUntil([&] { return app.window().get_allocated_width() == 800; }));
+  // zoomed in. (A full-screen window keeps the output's size.)
+  if (!testing_support::onWayland(app.window())) {
+    app.window().resize(800, 500);
+    ASSERT_TRUE(runUntil([&] { return app.window().get_allocated_width() == 800; }));
+  }
   testing_support::pressKey(paint, GDK_KEY_equal, GDK_CONTROL_MASK);
   ASSERT_GT(canvas.zoom(), 1.0);
   // Where a point of the picture lies in the view now.

@@ -22,20 +22,6 @@ std::string lineArt() {
   });
 }
 
-std::ostream& operator<<(std::ostream& out, const Pixel& p) {
-  return out << "rgb(" << p.r << "," << p.g << "," << p.b << ")";
-}
-
-Pixel screenPixel(Gtk::Widget& widget, int x, int y) {
-  Gtk::Widget& top = *widget.get_toplevel();
-  int wx = 0;
-  int wy = 0;
-  widget.translate_coordinates(top, x, y, wx, wy);
-  auto shot = Gdk::Pixbuf::create(top.get_window(), wx, wy, 1, 1);
-  const guint8* p = shot->get_pixels();
-  return {p[0], p[1], p[2]};
-}
-
 Glib::RefPtr<Gdk::Pixbuf> png50() {
   return Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50);
 }

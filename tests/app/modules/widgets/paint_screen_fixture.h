@@ -5,6 +5,7 @@
 #include "app/common/app_config.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app_harness.h"
+#include "screen.h"
 #include "scripted_server.h"
 
 #include <cairomm/context.h>
@@ -12,7 +13,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <string>
 
 namespace testing_support {
@@ -25,16 +25,8 @@ std::string lineArt();
 // An empty 50x50 picture to colour over.
 Glib::RefPtr<Gdk::Pixbuf> png50();
 
-struct Pixel {
-  int r, g, b;
-  bool operator==(const Pixel&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Pixel& p);
 // The colour the brush starts with, on screen.
 constexpr Pixel kStartColourPixel{0x02, 0x84, 0xC7};
-
-// The pixel at `x`, `y` of `widget` as it is on the virtual display.
-Pixel screenPixel(Gtk::Widget& widget, int x, int y);
 
 // A 400x300 background (the drawing area is 4:3) and the line art at "lines/7.png".
 class PaintScreenTest : public ::testing::Test {

@@ -29,6 +29,7 @@ using testing_support::png50;
 using testing_support::runUntil;
 using testing_support::screenPixel;
 using testing_support::ScriptedServer;
+using testing_support::showsNow;
 using widgets::DrawingMode;
 
 using PaintWidgetTest = PaintScreenTest;
@@ -63,12 +64,14 @@ TEST_F(PaintOnScreenTest, AStrokeUnderTheStrokeWidthPanelShowsThroughIt) {
   const int x = left + 3;
   const int y = top + panel.get_allocated_height() / 2;
   ASSERT_LT(y, canvas.get_allocated_height()) << "the panel lies over the drawing";
-  ASSERT_EQ(screenPixel(canvas, x, y), (Pixel{255, 255, 255})) << "the panel over white";
+  ASSERT_TRUE(runUntil([&] { return screenPixel(canvas, x, y) == Pixel{255, 255, 255}; }))
+      << "the panel over white: " << screenPixel(canvas, x, y);
 
   testing_support::drag(canvas,
                         {{double(x), y - 60.0}, {double(x), y - 30.0}, {double(x), y + 4.0}});
   const Pixel blue = kStartColourPixel;
-  EXPECT_EQ(screenPixel(canvas, x, y - 45), blue) << "above the panel, at once";
+  EXPECT_TRUE(showsNow(canvas, x, y - 45, blue))
+      << "above the panel, at once: " << screenPixel(canvas, x, y - 45);
   // 60% white over the stroke, at the next frame.
   auto blended = [&] {
     const Pixel p = screenPixel(canvas, x, y);
@@ -101,7 +104,7 @@ TEST_F(PaintOnScreenTest, EveryStepOfAStrokeShowsAtOnceWhateverItsSize) {
   for (std::size_t i = 1; i < path.size(); ++i) {
     const int x = int(std::lround((path[i - 1].first + path[i].first) / 2));
     const int y = int(std::lround((path[i - 1].second + path[i].second) / 2));
-    EXPECT_EQ(screenPixel(canvas, x, y), blue) << "step " << i;
+    EXPECT_TRUE(showsNow(canvas, x, y, blue)) << "step " << i << ": " << screenPixel(canvas, x, y);
   }
   // Beside the last, narrow step, within the larger image kept from the one before it.
   EXPECT_EQ(screenPixel(canvas, int(right - 146 + 8), int(bottom - 126)), white);

@@ -7,7 +7,7 @@
 // gestures and the tooltip's lookup of the widget under the pointer: most of the
 // cost of a stroke. On X11 the motions of the device that pressed are taken
 // from the connection as they are read, in order with every other event, and go
-// no further. Elsewhere they come through the toolkit as usual.
+// no further. On Wayland they come through the toolkit as usual.
 #pragma once
 
 #include <gdk/gdk.h>
@@ -15,14 +15,14 @@
 
 #include <functional>
 
-namespace widgets {
+namespace x11 {
 
 class ImmediateInput {
  public:
   // Takes a motion to (x, y) of the widget's coordinates; false leaves it to the toolkit.
   using Moved = std::function<bool(double x, double y)>;
 
-  // `widget` must be realized and have a window of its own.
+  // `widget` must be realized on an X11 display and have a window of its own.
   ImmediateInput(Gtk::Widget& widget, Moved moved);
   ~ImmediateInput();
   ImmediateInput(const ImmediateInput&) = delete;
@@ -41,4 +41,4 @@ class ImmediateInput {
   Moved moved_;
 };
 
-}  // namespace widgets
+}  // namespace x11

@@ -8,7 +8,7 @@
 #include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
 
-namespace widgets {
+namespace x11 {
 
 ImmediateInput::ImmediateInput(Gtk::Widget& widget, Moved moved)
     : window_(gtk_widget_get_window(widget.gobj())), moved_(std::move(moved)) {
@@ -65,4 +65,4 @@ GdkFilterReturn ImmediateInput::arrived(GdkXEvent* native, GdkEvent*, gpointer d
              : GDK_FILTER_CONTINUE;
 }
 
-}  // namespace widgets
+}  // namespace x11

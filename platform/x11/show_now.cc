@@ -9,7 +9,7 @@
 #include <X11/Xutil.h>
 #include <gdk/gdkx.h>
 
-namespace widgets {
+namespace x11 {
 namespace {
 
 // The largest composed part kept for the next, in device pixels (a megabyte).
@@ -157,8 +157,7 @@ bool ShowNow::show(const Gdk::Rectangle& area, const OpaquePainter& paint) {
   // Alone, the widget needs only its own allocation, which its window has followed.
   // (Its window's display: the widget's own is looked up at the toplevel.)
   GdkDisplay* display = gdk_window_get_display(gtk_widget_get_window(widget));
-  if (paint && gtk_widget_get_has_window(widget) && GDK_IS_X11_DISPLAY(display) &&
-      putOnWindow(part, paint)) {
+  if (paint && gtk_widget_get_has_window(widget) && putOnWindow(part, paint)) {
     gdk_display_flush(display);
     return true;
   }
@@ -183,4 +182,4 @@ bool ShowNow::show(const Gdk::Rectangle& area, const OpaquePainter& paint) {
   return true;
 }
 
-}  // namespace widgets
+}  // namespace x11

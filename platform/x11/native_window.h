@@ -3,10 +3,10 @@
 
 #include <gdk/gdk.h>
 
-namespace widgets {
+namespace x11 {
 
 // The native window that holds `window` (itself when it is native), with the position of
 // `window` in it, in logical pixels; null when it has none.
 GdkWindow* nativeHolder(GdkWindow* window, int& x, int& y);
 
-}  // namespace widgets
+}  // namespace x11

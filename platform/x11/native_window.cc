@@ -1,6 +1,6 @@
 #include "native_window.h"
 
-namespace widgets {
+namespace x11 {
 
 GdkWindow* nativeHolder(GdkWindow* window, int& x, int& y) {
   x = 0;
@@ -16,4 +16,4 @@ GdkWindow* nativeHolder(GdkWindow* window, int& x, int& y) {
   return window;
 }
 
-}  // namespace widgets
+}  // namespace x11

@@ -1,8 +1,10 @@
-// Puts a part of a widget on screen at once, outside the frame clock.
+// Puts a part of a widget on screen at once, outside the frame clock, on X11.
 //
 // A frame waits for the frame clock (up to a refresh interval after the last
 // one) and, while it waits, GDK holds input back; a change that must follow the
-// pointer, such as a stroke being drawn, is shown this way instead.
+// pointer, such as a stroke being drawn, is shown this way instead. A Wayland
+// surface shows only what a frame commits, so there the part is drawn at the
+// next frame, as any other.
 #pragma once
 
 #include <cairomm/context.h>
@@ -15,7 +17,7 @@
 struct _XDisplay;
 struct _XGC;
 
-namespace widgets {
+namespace x11 {
 
 // Paints the widget's pixels within the clip of `cr` (the widget's coordinates), each of
 // them opaque.
@@ -24,7 +26,7 @@ using OpaquePainter = std::function<void(const Cairo::RefPtr<Cairo::Context>& cr
 // Puts parts of one widget on screen; it keeps what one part can lend the next.
 class ShowNow {
  public:
-  // `widget` must be realized, and stay so while this lives.
+  // `widget` must be realized on an X11 display, and stay so while this lives.
   explicit ShowNow(Gtk::Widget& widget);
   ~ShowNow();
   ShowNow(const ShowNow&) = delete;
@@ -34,7 +36,7 @@ class ShowNow {
   // when it cannot (the widget is not on screen), and the caller should queue a
   // draw instead.
   //
-  // With `paint`, a widget with a window of its own on X11 is painted alone and
+  // With `paint`, a widget with a window of its own is painted alone and
   // its pixels put straight on its window where GDK finds that window visible:
   // windows above it (overlays, popovers) keep what they show. Otherwise the
   // toplevel is drawn within the part as a frame would draw it, with whatever lies
@@ -51,4 +53,4 @@ class ShowNow {
   int gcDepth_ = 0;
 };
 
-}  // namespace widgets
+}  // namespace x11
