@@ -130,11 +130,22 @@ bool ScreenPointer::reaches(double x, double y) {
   GdkWindow* window = top.get_window()->gobj();
   GdkDevice* pointer =
       gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window)));
+  auto lastTry = std::chrono::steady_clock::now();
   return runUntil([&] {
     double px = -1;
     double py = -1;
     gdk_window_get_device_position_double(window, pointer, &px, &py, nullptr);
-    return std::abs(px - wx) < 1 && std::abs(py - wy) < 1;
+    if (std::abs(px - wx) < 1 && std::abs(py - wy) < 1) return true;
+    // A nested mutter now and then lets an absolute test motion move its cursor and nothing
+    // else, until the pointer moves again; it is moved again, by a pixel and back.
+    if (std::chrono::steady_clock::now() - lastTry > std::chrono::milliseconds(250)) {
+      const OnDisplay at = locate(widget_, x, y);
+      XTestFakeRelativeMotionEvent(at.x, 1, 1, CurrentTime);
+      XTestFakeMotionEvent(at.x, -1, at.px, at.py, CurrentTime);
+      XFlush(at.x);
+      lastTry = std::chrono::steady_clock::now();
+    }
+    return false;
   });
 }
 
