@@ -79,14 +79,15 @@ static void my_application_activate(GApplication* application) {
   add_own_icon_folders(self->project);
   GtkWindow* window = GTK_WINDOW(gtk_application_window_new(GTK_APPLICATION(application)));
 
+  // The window's title names it to the desktop (its overview, task list, screen readers) also
+  // where the header bar shows the app's screens instead.
+  gtk_window_set_title(window, "Crayonia");
   if (use_header_bar(window)) {
     GtkHeaderBar* header_bar = GTK_HEADER_BAR(gtk_header_bar_new());
     gtk_widget_show(GTK_WIDGET(header_bar));
     gtk_header_bar_set_title(header_bar, "Crayonia");
     gtk_header_bar_set_show_close_button(header_bar, TRUE);
     gtk_window_set_titlebar(window, GTK_WIDGET(header_bar));
-  } else {
-    gtk_window_set_title(window, "Crayonia");
   }
 
   gtk_window_set_default_size(window, 1280, 720);

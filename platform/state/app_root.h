@@ -10,6 +10,7 @@
 #include "state/snack_bar_view.h"
 #include "state/theme_switcher.h"
 #include "state/translations.h"
+#include "state/window_header.h"
 
 #include <gtkmm/overlay.h>
 
@@ -53,6 +54,7 @@ class AppRoot : public Gtk::Overlay {
   Translations& translations() { return translations_; }
   LoadingOverlay& loading() { return loading_; }
   const std::string& title() const { return title_; }
+  const WindowHeader& header() const { return header_; }
 
   // Going back: closes the snack bar on screen if there is one, else the top route when a
   // route lies beneath it. Does nothing while the loading overlay holds the input.
@@ -82,6 +84,7 @@ class AppRoot : public Gtk::Overlay {
   Navigator navigator_;
   SnackBarView snackBarView_;
   LoadingOverlay loading_;
+  WindowHeader header_{*this, navigator_, loading_};
 
   std::vector<std::function<void()>> frameActions_;
   GdkFrameClock* frameClock_ = nullptr;

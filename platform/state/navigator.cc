@@ -356,4 +356,11 @@ Gtk::Widget* Navigator::currentWidget() const {
   return routes_.empty() ? nullptr : routes_.back()->content.get();
 }
 
+Gtk::Widget* Navigator::topScreen() const {
+  for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
+    if (!(*it)->dialog) return (*it)->content.get();
+  }
+  return nullptr;
+}
+
 }  // namespace state

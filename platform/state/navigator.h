@@ -59,6 +59,8 @@ class Navigator : public Gtk::Overlay {
   bool topIsDialog() const;
   // The widget of the current route (a dialog's content for a dialog).
   Gtk::Widget* currentWidget() const;
+  // The widget of the topmost screen, beneath any dialogs.
+  Gtk::Widget* topScreen() const;
 
   // `target` (inside `screen`) takes the keyboard focus when `screen` is first shown, instead of
   // the first widget that can take it (which takes it when `target` is hidden then).

@@ -65,6 +65,14 @@ TitleBar::TitleBar(Title placement)
   show_all();
 }
 
+// Inside the window's header bar the title sits in the middle, as a header bar's does.
+void TitleBar::on_style_updated() {
+  Gtk::Box::on_style_updated();
+  if (placement_ == Title::Centred) return;
+  const bool inHeader = get_style_context()->has_class("in-window-header");
+  title_.set_xalign(inHeader ? 0.5f : 0.0f);
+}
+
 Gtk::Button& TitleBar::addBackButton(std::function<void()> onBack, const std::string& name) {
   auto& button = *buttons_.emplace_back(std::make_unique<Gtk::Button>());
   makeIconButton(button, "go-previous-symbolic", name);

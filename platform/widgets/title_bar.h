@@ -30,6 +30,9 @@ class TitleBar : public Gtk::Box {
 
   static constexpr int kHeight = 56;
 
+ protected:
+  void on_style_updated() override;
+
  private:
   Gtk::Box start_{Gtk::ORIENTATION_HORIZONTAL, 0};
   Gtk::Label title_;

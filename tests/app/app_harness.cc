@@ -39,6 +39,14 @@ AppHarness::AppHarness(Options options) {
   view_ = ui_engine::createViewForEntry(project_, crayonia::start);
   gtk_widget_show(GTK_WIDGET(view_));
   window_.set_default_size(1280, 720);
+  if (options.headerBar) {
+    window_.set_title("Crayonia");
+    headerBar_ = std::make_unique<Gtk::HeaderBar>();
+    headerBar_->set_title("Crayonia");
+    headerBar_->set_show_close_button(true);
+    headerBar_->show();
+    window_.set_titlebar(*headerBar_);
+  }
   // A Wayland client cannot place its window; full screen, it lies where a test reads the
   // compositor's output (screen.h).
   if (onWayland(window_)) window_.fullscreen();

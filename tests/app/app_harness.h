@@ -7,6 +7,7 @@
 #include "state/app_root.h"
 #include "ui_engine/ui_engine.h"
 
+#include <gtkmm/headerbar.h>
 #include <gtkmm/window.h>
 
 #include <functional>
@@ -24,6 +25,9 @@ class AppHarness {
     std::string dataDirectory = BUNDLE_DATA_DIR;
     // Registers native plug-ins; the runner's set when empty.
     std::function<void(UiEnginePluginRegistry*)> registerPlugins = nullptr;
+    // A header bar as the window's title bar, as the runner makes it where the desktop draws
+    // none of its own (GNOME).
+    bool headerBar = false;
   };
 
   AppHarness() : AppHarness(Options{}) {}
@@ -34,6 +38,8 @@ class AppHarness {
 
   state::AppRoot& root() { return state::AppRoot::current(); }
   Gtk::Window& window() { return window_; }
+  // The window's header bar; null without one.
+  Gtk::HeaderBar* headerBar() { return headerBar_.get(); }
   UiEngineView* view() { return view_; }
 
   // The widget named `name` in the window; throws when there is none.
@@ -57,6 +63,7 @@ class AppHarness {
   std::unique_ptr<ScriptedServer> emptyCatalogue_;
   std::unique_ptr<crayonia::AppConfig::ScopedServerRoot> emptyRoot_;
   Gtk::Window window_;
+  std::unique_ptr<Gtk::HeaderBar> headerBar_;
   UiEngineProject* project_ = nullptr;
   UiEngineView* view_ = nullptr;
   std::shared_ptr<int> installations_ = std::make_shared<int>(0);

@@ -25,6 +25,21 @@ constexpr const char* kStyleSheet = R"css(
   font-size: 20px;
   font-weight: 500;
 }
+/* A screen's bar inside the window's header bar takes the header bar's look and height. */
+.title-bar.in-window-header {
+  background: none;
+  color: inherit;
+  min-height: 0;
+}
+.in-window-header .title-bar-title {
+  font-size: inherit;
+  font-weight: bold;
+}
+.in-window-header button.icon-button {
+  color: inherit;
+  min-width: 34px;
+  min-height: 34px;
+}
 .title-bar button.icon-button {
   color: @onAppBar;
   min-width: 40px;

@@ -2,6 +2,7 @@
 
 #include "state/app_root.h"
 #include "state/translated.h"
+#include "state/window_header.h"
 
 namespace crayonia {
 
@@ -24,6 +25,7 @@ BookScreen::BookScreen(std::shared_ptr<PagedFeedController> controller,
     titleBar_.title().set_text(arguments["book_title"].get<std::string>());
   }
   pack_start(titleBar_, Gtk::PACK_SHRINK);
+  state::WindowHeader::setScreenBar(*this, titleBar_);
   pack_start(grid_, Gtk::PACK_EXPAND_WIDGET);
   show_all();
 }

@@ -12,6 +12,7 @@
 #include "state/app_root.h"
 #include "state/translated.h"
 #include "state/widget_style.h"
+#include "state/window_header.h"
 #include "widgets/focus_order.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -78,6 +79,7 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   state::translateControl(*printButton_, "printLineArt", "<Control>p");
   printButton_->set_sensitive(false);  // until the picture is there
   pack_start(titleBar_, Gtk::PACK_SHRINK);
+  state::WindowHeader::setScreenBar(*this, titleBar_);
 
   // The body: light grey, the white drawing area in its middle once the background's shape
   // is known, the stroke-width panel over its bottom edge.

@@ -7,6 +7,7 @@
 #include "app/routes/app_pages.h"
 #include "state/app_root.h"
 #include "state/translated.h"
+#include "state/window_header.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/stylecontext.h>
@@ -80,6 +81,7 @@ HomeView::HomeView()
   more_.set_popup(menu_);
   titleBar_.addActionWidget(more_);
   pack_start(titleBar_, Gtk::PACK_SHRINK);
+  state::WindowHeader::setScreenBar(*this, titleBar_);
 
   strip_.set_name("home-tab-strip");
   strip_.set_margin_start(12);

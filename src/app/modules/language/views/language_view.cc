@@ -5,6 +5,7 @@
 #include "async/spawn.h"
 #include "state/app_root.h"
 #include "state/translated.h"
+#include "state/window_header.h"
 
 #include <gtkmm/stylecontext.h>
 
@@ -18,6 +19,7 @@ LanguageView::LanguageView()
       "Escape");
   titleBar_.title().set_text("Language");
   pack_start(titleBar_, Gtk::PACK_SHRINK);
+  state::WindowHeader::setScreenBar(*this, titleBar_);
 
   list_.set_name("language-list");
   list_.set_selection_mode(Gtk::SELECTION_NONE);

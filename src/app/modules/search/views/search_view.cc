@@ -3,6 +3,7 @@
 #include "app/helper/device_helper.h"
 #include "state/app_root.h"
 #include "state/translated.h"
+#include "state/window_header.h"
 #include "widgets/title_bar.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -41,6 +42,7 @@ SearchView::SearchView()
   titleBar_.pack_start(back_, Gtk::PACK_SHRINK);
   titleBar_.pack_start(field_, Gtk::PACK_EXPAND_WIDGET);
   pack_start(titleBar_, Gtk::PACK_SHRINK);
+  state::WindowHeader::setScreenBar(*this, titleBar_);
 
   nothingFound_.set_name("search-nothing-found");
   nothingFound_.get_style_context()->add_class("dim-label");

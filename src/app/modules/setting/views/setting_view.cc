@@ -6,6 +6,7 @@
 #include "async/spawn.h"
 #include "state/app_root.h"
 #include "state/translated.h"
+#include "state/window_header.h"
 #include "url_launcher/url_launcher.h"
 
 #include <glib.h>
@@ -20,6 +21,7 @@ SettingView::SettingView() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
       titleBar_.addBackButton([] { state::AppRoot::current().navigator().pop(); }), "back",
       "Escape");
   pack_start(titleBar_, Gtk::PACK_SHRINK);
+  state::WindowHeader::setScreenBar(*this, titleBar_);
 
   auto& privacy = privacyGroup_.addItem("security-high-symbolic", [] { async::spawn(openUrl()); });
   privacy.set_name("privacy-item");

@@ -1,0 +1,101 @@
+// Where the desktop draws no title bar of its own (GNOME), the window has a header bar, and the
+// top screen's own bar is shown inside it: one bar, with the window's controls.
+#include "app/modules/widgets/paint_widget.h"
+#include "app/routes/app_pages.h"
+#include "app_harness.h"
+#include "main_loop.h"
+#include "widgets.h"
+
+#include <gdkmm/pixbuf.h>
+#include <gtest/gtest.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+
+namespace {
+
+using testing_support::AppHarness;
+using testing_support::findByName;
+using testing_support::runUntil;
+
+class WindowHeaderTest : public ::testing::Test {
+ protected:
+  AppHarness app{AppHarness::Options{.headerBar = true}};
+
+  Gtk::Widget* shownBar() {
+    return Glib::wrap(gtk_header_bar_get_custom_title(app.headerBar()->gobj()));
+  }
+  // Whether `bar` is packed at the top of the current screen, as without a header bar.
+  bool atTopOf(Gtk::Widget& bar, Gtk::Widget& screen) {
+    auto* box = dynamic_cast<Gtk::Box*>(&screen);
+    return bar.get_parent() == &screen && box && box->get_children().front() == &bar;
+  }
+};
+
+TEST_F(WindowHeaderTest, TheTopScreensBarGoesIntoTheHeaderBarAndBackToItsScreen) {
+  ASSERT_TRUE(app.waitUntilReady());
+  state::Navigator& navigator = app.root().navigator();
+  Gtk::Widget* home = navigator.currentWidget();
+  Gtk::Widget& homeBar = app.widget("home-title-bar");
+  ASSERT_EQ(shownBar(), &homeBar) << "one bar: the home screen's, in the window's header bar";
+  EXPECT_FALSE(homeBar.is_ancestor(*home));
+  EXPECT_EQ(app.window().get_title(), "Crayonia") << "the window keeps its name";
+
+  navigator.toNamed(crayonia::AppPages::kSetting);
+  Gtk::Widget* settings = navigator.currentWidget();
+  ASSERT_NE(shownBar(), nullptr);
+  EXPECT_NE(shownBar(), &homeBar);
+  EXPECT_FALSE(shownBar()->is_ancestor(*settings)) << "the settings screen's bar, out of it";
+  EXPECT_TRUE(atTopOf(homeBar, *home)) << "the home screen has its bar back, where it was";
+  auto* back = dynamic_cast<Gtk::Button*>(findByName(*shownBar(), "back-button"));
+  ASSERT_NE(back, nullptr) << "the screen's back control is in the header bar";
+  EXPECT_TRUE(back->is_visible());
+
+  back->clicked();
+  ASSERT_TRUE(runUntil([&] { return navigator.currentWidget() == home; }));
+  EXPECT_EQ(shownBar(), &homeBar);
+
+  // A dialog holds the screens, and their bar with them.
+  navigator.showDialog([] { return std::make_unique<Gtk::Label>("a dialog"); });
+  EXPECT_EQ(shownBar(), &homeBar) << "the screen beneath keeps the header bar";
+  EXPECT_FALSE(homeBar.get_sensitive());
+  navigator.pop();
+  EXPECT_TRUE(homeBar.get_sensitive());
+
+  // The busy overlay too, unless it lets input pass.
+  app.root().loading().present();
+  EXPECT_FALSE(homeBar.get_sensitive());
+  app.root().loading().dismiss();
+  EXPECT_TRUE(homeBar.get_sensitive());
+}
+
+TEST_F(WindowHeaderTest, ThePaintScreensToolsAndBackAreInTheHeaderBar) {
+  ASSERT_TRUE(app.waitUntilReady());
+  state::Navigator& navigator = app.root().navigator();
+  navigator.push(
+      [] {
+        return std::make_unique<crayonia::PaintWidget>(
+            crayonia::PaintPicture{
+                .address = {}, .image = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50)},
+            7);
+      },
+      "paint");
+  Gtk::Widget* bar = shownBar();
+  ASSERT_NE(bar, nullptr);
+  for (const char* name : {"back-button", "render-button", "print-button"}) {
+    EXPECT_NE(findByName(*bar, name), nullptr) << name;
+  }
+  // An untouched drawing is left at once.
+  dynamic_cast<Gtk::Button&>(*findByName(*bar, "back-button")).clicked();
+  ASSERT_TRUE(runUntil([&] { return navigator.currentPath() != "paint"; }));
+  ASSERT_NE(shownBar(), nullptr);
+  EXPECT_EQ(shownBar()->get_name(), "home-title-bar");
+}
+
+TEST(WindowHeaderWithoutHeaderBar, EveryScreenKeepsItsBar) {
+  AppHarness app;
+  ASSERT_TRUE(app.waitUntilReady());
+  Gtk::Widget& homeBar = app.widget("home-title-bar");
+  EXPECT_TRUE(homeBar.is_ancestor(*app.root().navigator().currentWidget()));
+}
+
+}  // namespace
