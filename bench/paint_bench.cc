@@ -1,13 +1,17 @@
 // Painting as users feel it: the built bundle on a virtual display, on the paint screen of a
 // picture from a local stand-in catalogue, with strokes drawn through XTest as a mouse would.
-// Reports the app's CPU time per pointer move (and the X server's), the time from a move to
-// the frame that shows it (p50 / p90), idle CPU and resident memory; and the same figures for
-// KolourPaint when it is installed, each run side by side in interleaved rounds, with the
-// ratio of ours to its. Each program gets an Xvfb of its own.
+// Reports the app's CPU time per pointer move (and the compositor's: the X server's, or
+// mutter's), the time from a move to the frame that shows it (p50 / p90), moves whose frame
+// never came, idle CPU and resident memory; and the same figures for a peer, each run side by
+// side in interleaved rounds, with the ratio of ours to its. On X11 the peer is KolourPaint
+// when it is installed, else GNOME's Drawing; on Wayland (GNOME's compositor, mutter, nested on
+// the virtual display, as GNOME's session runs it) it is Drawing. Each program gets an Xvfb of
+// its own, and on Wayland a compositor of its own.
 //
-//   paint_bench [--displays=:93,:94] [--rounds=N] [--strokes=N] [benchmark flags]
+//   paint_bench [--system=x11|wayland|both] [--displays=:93,:94] [--rounds=N] [--strokes=N]
+//               [benchmark flags]
 //
-// Without --displays each Xvfb takes a free display number.
+// Without --displays (the X11 pair's) each Xvfb takes a free display number.
 #include "painting/painting_apps.h"
 #include "painting/stroke_probe.h"
 
@@ -16,10 +20,12 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 namespace {
 
+using bench::DisplaySystem;
 using bench::PaintingApp;
 using bench::StrokeFigures;
 using bench::StrokePlan;
@@ -29,6 +35,8 @@ struct Options {
   std::vector<std::string> displays{"", ""};
   int rounds = 3;
   int strokes = 60;
+  bool x11 = true;
+  bool wayland = true;
 };
 
 double median(std::vector<double> values) {
@@ -45,11 +53,20 @@ struct Figures {
   int missed = 0;
 };
 
-void measureRound(const PaintingApp& app, const Options& options, Figures& into) {
+// The top and bottom halves of the app's stroke area.
+bench::Rect half(const PaintingApp& app, bool top) {
+  bench::Rect area = app.strokeArea();
+  area.height /= 2;
+  if (!top) area.y += area.height;
+  return area;
+}
+
+void measureRound(const PaintingApp& app, const std::optional<bench::Colour>& ink, int round,
+                  const Options& options, Figures& into) {
   StrokePlan throughput;
   throughput.strokes = options.strokes;
-  const StrokeFigures moved =
-      drawStrokes(app.display(), app.window(), app.pid(), app.strokeArea(), throughput);
+  throughput.within = half(app, false);
+  const StrokeFigures moved = drawStrokes(app, throughput);
   into.cpu.push_back(moved.appCpuUsPerMove);
   into.serverCpu.push_back(moved.serverCpuUsPerMove);
 
@@ -57,8 +74,12 @@ void measureRound(const PaintingApp& app, const Options& options, Figures& into)
   latency.strokes = std::max(1, options.strokes / 2);
   latency.waitForFrames = true;
   latency.seed = 11;
-  const StrokeFigures framed =
-      drawStrokes(app.display(), app.window(), app.pid(), app.strokeArea(), latency);
+  latency.firstSlot = round * latency.strokes;
+  latency.ink = ink;
+  // Clear of every other stroke, where each new segment can be seen to show; each round beside
+  // the last.
+  latency.within = half(app, true);
+  const StrokeFigures framed = drawStrokes(app, latency);
   into.p50.push_back(framed.percentile(50));
   into.p90.push_back(framed.percentile(90));
   into.missed += framed.missedFrames;
@@ -80,7 +101,8 @@ void preload(const PaintingApp& app, int strokes) {
   plan.movesPerStroke = 4;
   plan.intervalMs = 1;
   plan.seed = 3;
-  drawStrokes(app.display(), app.window(), app.pid(), app.strokeArea(), plan);
+  plan.within = half(app, false);
+  drawStrokes(app, plan);
 }
 
 void Painting(benchmark::State& state, PaintingApp& ours, PaintingApp* peer,
@@ -89,11 +111,18 @@ void Painting(benchmark::State& state, PaintingApp& ours, PaintingApp* peer,
     const auto start = std::chrono::steady_clock::now();
     preload(ours, static_cast<int>(state.range(0)));
     if (peer) preload(*peer, static_cast<int>(state.range(0)));
+    // Under a compositor a move's frame is told by the colour its segment is drawn in.
+    auto inkOf = [](const PaintingApp& app) -> std::optional<bench::Colour> {
+      if (app.session().system() != DisplaySystem::Wayland) return std::nullopt;
+      return bench::inkOf(app);
+    };
+    const std::optional<bench::Colour> ourInk = inkOf(ours);
+    const std::optional<bench::Colour> theirInk = peer ? inkOf(*peer) : std::nullopt;
     Figures mine;
     Figures theirs;
     for (int round = 0; round < options.rounds; ++round) {
-      measureRound(ours, options, mine);
-      if (peer) measureRound(*peer, options, theirs);
+      measureRound(ours, ourInk, round, options, mine);
+      if (peer) measureRound(*peer, theirInk, round, options, theirs);
     }
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -141,6 +170,10 @@ Options parseOptions(int& argc, char** argv) {
       options.rounds = std::max(1, std::stoi(word.substr(9)));
     } else if (word.rfind("--strokes=", 0) == 0) {
       options.strokes = std::max(2, std::stoi(word.substr(10)));
+    } else if (word.rfind("--system=", 0) == 0) {
+      const std::string system = word.substr(9);
+      options.x11 = system == "x11" || system == "both";
+      options.wayland = system == "wayland" || system == "both";
     } else {
       argv[kept++] = argv[i];
     }
@@ -149,30 +182,59 @@ Options parseOptions(int& argc, char** argv) {
   return options;
 }
 
+// Ours and the peer on one display system, for as long as their benchmarks run.
+struct Pair {
+  std::string system;
+  std::unique_ptr<PaintingApp> ours;
+  std::unique_ptr<PaintingApp> peer;
+};
+
+void registerPair(Pair& pair, const Options& options) {
+  for (int preloaded : {0, 2000}) {
+    benchmark::RegisterBenchmark(("Painting/" + pair.system + "/strokes_on_canvas").c_str(),
+                                 [&pair, &options](benchmark::State& state) {
+                                   Painting(state, *pair.ours, pair.peer.get(), options);
+                                 })
+        ->Arg(preloaded)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+  }
+  benchmark::RegisterBenchmark(
+      ("Painting/" + pair.system + "/idle").c_str(),
+      [&pair](benchmark::State& state) { Idle(state, *pair.ours, pair.peer.get()); })
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kSecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options options = parseOptions(argc, argv);
   benchmark::Initialize(&argc, argv);
   const bench::CrayoniaPaths paths{BUNDLE_DIR, CATALOGUE_BUILDER, CATALOGUE_SERVER, PICTURES};
-  std::unique_ptr<PaintingApp> ours = bench::startCrayonia(paths, options.displays[0]);
-  std::unique_ptr<PaintingApp> peer = bench::startKolourPaint(options.displays[1]);
-  if (!peer) std::cerr << "KolourPaint is not installed: no side-by-side figures\n";
-
-  for (int preloaded : {0, 2000}) {
-    benchmark::RegisterBenchmark(
-        "Painting/strokes_on_canvas",
-        [&](benchmark::State& state) { Painting(state, *ours, peer.get(), options); })
-        ->Arg(preloaded)
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kSecond);
+  std::vector<std::unique_ptr<Pair>> pairs;
+  if (options.x11) {
+    auto& pair = *pairs.emplace_back(std::make_unique<Pair>());
+    pair.system = "x11";
+    pair.ours = bench::startCrayonia(paths, options.displays[0]);
+    pair.peer = bench::startKolourPaint(options.displays[1]);
+    if (!pair.peer) pair.peer = bench::startDrawing(options.displays[1], DisplaySystem::X11);
   }
-  benchmark::RegisterBenchmark("Painting/idle",
-                               [&](benchmark::State& state) { Idle(state, *ours, peer.get()); })
-      ->Iterations(1)
-      ->UseManualTime()
-      ->Unit(benchmark::kSecond);
+  if (options.wayland) {
+    auto& pair = *pairs.emplace_back(std::make_unique<Pair>());
+    pair.system = "wayland";
+    pair.ours = bench::startCrayonia(paths, "", DisplaySystem::Wayland);
+    pair.peer = bench::startDrawing("", DisplaySystem::Wayland);
+  }
+  for (auto& pair : pairs) {
+    std::cerr << pair->system << ": "
+              << (pair->peer ? std::string("side by side with ") + pair->peer->name()
+                             : std::string("no peer is installed: no side-by-side figures"))
+              << "\n";
+    registerPair(*pair, options);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

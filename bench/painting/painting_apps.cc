@@ -1,6 +1,7 @@
 #include "painting_apps.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -25,8 +26,8 @@ std::map<std::string, std::string> homeEnvironment(const std::filesystem::path& 
 
 class Crayonia : public PaintingApp {
  public:
-  Crayonia(const CrayoniaPaths& paths, const std::string& displayName)
-      : session_("crayonia-bench", displayName) {
+  Crayonia(const CrayoniaPaths& paths, const std::string& displayName, DisplaySystem system)
+      : session_("crayonia-bench", displayName, 1280, 800, system) {
     const std::filesystem::path catalogue = session_.home() / "catalogue";
     ChildProcess builder({paths.catalogueBuilder, "--source", paths.pictures, "--out",
                           catalogue.string(), "--min-per-book", "2"});
@@ -45,7 +46,7 @@ class Crayonia : public PaintingApp {
     app_ = std::make_unique<ChildProcess>(std::vector<std::string>{paths.bundle + "/crayonia"},
                                           environment);
     const XDisplay& x = session_.display();
-    const std::optional<Window> window = x.windowOf(app_->pid(), 30s);
+    const std::optional<Window> window = session_.windowOf(app_->pid(), 30s);
     if (!window) throw std::runtime_error("Crayonia shows no window");
     window_ = *window;
     // The first tile of Newest shows its coloured preview; a click opens the paint screen.
@@ -54,16 +55,18 @@ class Crayonia : public PaintingApp {
             30s)) {
       throw std::runtime_error("Newest shows no picture");
     }
-    x.click(window_, 160, 320);
     const Colour body{0xEE, 0xEE, 0xEE};
-    if (!x.waitForPixels(
-            window_,
-            [&](const WindowPixels& p) {
-              return p.at(8, p.height() / 2) == body && p.colours(drawingArea(p)) > 1;
-            },
-            30s)) {
-      throw std::runtime_error("the paint screen does not show the picture");
+    auto paintScreenShown = [&](const WindowPixels& p) {
+      return p.at(8, p.height() / 2) == body && p.colours(drawingArea(p)) > 1;
+    };
+    // A compositor that is still placing the window as the click comes (mutter maximizes a
+    // window that nearly fills the screen) passes it on to no window: it is clicked again.
+    bool opened = false;
+    for (int attempt = 0; attempt < 6 && !opened; ++attempt) {
+      x.click(window_, 160, 320);
+      opened = x.waitForPixels(window_, paintScreenShown, 5s);
     }
+    if (!opened) throw std::runtime_error("the paint screen does not show the picture");
     const WindowPixels shown = x.pixels(window_);
     const Rect drawing = drawingArea(shown);
     // Clear of the edges, and of the stroke-width panel over the bottom of the canvas.
@@ -74,7 +77,7 @@ class Crayonia : public PaintingApp {
   pid_t pid() const override { return app_->pid(); }
   Window window() const override { return window_; }
   Rect strokeArea() const override { return area_; }
-  const XDisplay& display() const override { return session_.display(); }
+  const AppSession& session() const override { return session_; }
 
  private:
   // The drawing area: what is not the grey body, from the body's left edge across the middle
@@ -108,7 +111,7 @@ class KolourPaint : public PaintingApp {
     app_ = std::make_unique<ChildProcess>(std::vector<std::string>{"kolourpaint"},
                                           session_.environment());
     const XDisplay& x = session_.display();
-    const std::optional<Window> window = x.windowOf(app_->pid(), 30s);
+    const std::optional<Window> window = session_.windowOf(app_->pid(), 30s);
     if (!window) throw std::runtime_error("KolourPaint shows no window");
     window_ = *window;
     Rect canvas;
@@ -127,9 +130,65 @@ class KolourPaint : public PaintingApp {
   pid_t pid() const override { return app_->pid(); }
   Window window() const override { return window_; }
   Rect strokeArea() const override { return area_; }
-  const XDisplay& display() const override { return session_.display(); }
+  const AppSession& session() const override { return session_; }
 
  private:
+  AppSession session_;
+  std::unique_ptr<ChildProcess> app_;
+  Window window_ = 0;
+  Rect area_;
+};
+
+// GNOME's painting program, written in Python on GTK 3: the peer on GNOME's own session.
+class Drawing : public PaintingApp {
+ public:
+  Drawing(const std::string& displayName, DisplaySystem system)
+      : session_("drawing-bench", displayName, 1280, 800, system) {
+    auto environment = session_.environment();
+    // The version it was last run at, so that it asks nothing at its start.
+    const std::filesystem::path settings = session_.home() / "config" / "glib-2.0" / "settings";
+    std::filesystem::create_directories(settings);
+    std::ofstream(settings / "keyfile")
+        << "[com/github/maoschanz/drawing]\nlast-version='" << installedVersion() << "'\n";
+    environment["GSETTINGS_BACKEND"] = "keyfile";
+    app_ = std::make_unique<ChildProcess>(std::vector<std::string>{"drawing"}, environment);
+    const XDisplay& x = session_.display();
+    const std::optional<Window> window = session_.windowOf(app_->pid(), 30s);
+    if (!window) throw std::runtime_error("Drawing shows no window");
+    window_ = *window;
+    Rect canvas;
+    if (!x.waitForPixels(
+            window_,
+            [&](const WindowPixels& p) {
+              canvas = p.largestWhiteBlock();
+              return canvas.width > 150 && canvas.height > 150;
+            },
+            30s)) {
+      throw std::runtime_error("Drawing shows no blank picture");
+    }
+    area_ = {canvas.x + 4, canvas.y + 4, canvas.width - 8, canvas.height - 8};
+  }
+  const char* name() const override { return "drawing"; }
+  pid_t pid() const override { return app_->pid(); }
+  Window window() const override { return window_; }
+  Rect strokeArea() const override { return area_; }
+  const AppSession& session() const override { return session_; }
+
+ private:
+  // "1.0.2" of the package's "1.0.2-1".
+  static std::string installedVersion() {
+    std::ifstream status("/var/lib/dpkg/status");
+    bool inDrawing = false;
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("Package: ", 0) == 0) inDrawing = line == "Package: drawing";
+      if (inDrawing && line.rfind("Version: ", 0) == 0) {
+        const std::string version = line.substr(9);
+        return version.substr(0, version.find('-'));
+      }
+    }
+    return "0.0.0";
+  }
+
   AppSession session_;
   std::unique_ptr<ChildProcess> app_;
   Window window_ = 0;
@@ -139,13 +198,41 @@ class KolourPaint : public PaintingApp {
 }  // namespace
 
 AppSession::AppSession(const std::string& prefix, const std::string& displayName, int width,
-                       int height)
+                       int height, DisplaySystem system)
     : home_(prefix), display_(displayName, width, height) {
   environment_ = homeEnvironment(home_.path(), display_.name());
   bus_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"},
       environment_, true);
   environment_["DBUS_SESSION_BUS_ADDRESS"] = bus_->readLine(10s);
+  if (system == DisplaySystem::X11) return;
+
+  // The output fills the X display.
+  auto environment = environment_;
+  environment["MUTTER_DEBUG_DUMMY_MODE_SPECS"] =
+      std::to_string(width) + "x" + std::to_string(height);
+  compositor_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"mutter", "--nested", "--wayland", "--no-x11",
+                               "--wayland-display=wayland-0", "--sm-disable"},
+      environment);
+  const std::filesystem::path socket = home_.path() / "run" / "wayland-0";
+  for (auto end = std::chrono::steady_clock::now() + 30s; !std::filesystem::exists(socket);) {
+    if (std::chrono::steady_clock::now() > end || !compositor_->running()) {
+      throw std::runtime_error("mutter did not start on " + display_.name());
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  environment_["WAYLAND_DISPLAY"] = "wayland-0";
+  environment_["GDK_BACKEND"] = "wayland";
+}
+
+pid_t AppSession::compositorPid() const {
+  return compositor_ ? compositor_->pid() : display_.serverPid();
+}
+
+std::optional<Window> AppSession::windowOf(pid_t pid, std::chrono::milliseconds deadline) const {
+  if (!compositor_) return display_.windowOf(pid, deadline);
+  return display_.largestWindow(deadline);
 }
 
 TemporaryDirectory::TemporaryDirectory(const std::string& prefix) {
@@ -159,13 +246,19 @@ TemporaryDirectory::~TemporaryDirectory() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::unique_ptr<PaintingApp> startCrayonia(const CrayoniaPaths& paths, const std::string& display) {
-  return std::make_unique<Crayonia>(paths, display);
+std::unique_ptr<PaintingApp> startCrayonia(const CrayoniaPaths& paths, const std::string& display,
+                                           DisplaySystem system) {
+  return std::make_unique<Crayonia>(paths, display, system);
 }
 
 std::unique_ptr<PaintingApp> startKolourPaint(const std::string& display) {
   if (!onPath("kolourpaint")) return nullptr;
   return std::make_unique<KolourPaint>(display);
+}
+
+std::unique_ptr<PaintingApp> startDrawing(const std::string& display, DisplaySystem system) {
+  if (!onPath("drawing")) return nullptr;
+  return std::make_unique<Drawing>(display, system);
 }
 
 }  // namespace bench

@@ -116,6 +116,31 @@ XDisplay::~XDisplay() {
 
 std::optional<Window> XDisplay::windowOf(pid_t pid, std::chrono::milliseconds deadline) const {
   const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+  return largest(
+      [&](Window window) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &data) != Success ||
+            !data) {
+          return false;
+        }
+        const long owner = *reinterpret_cast<long*>(data);
+        XFree(data);
+        return owner == pid;
+      },
+      deadline);
+}
+
+std::optional<Window> XDisplay::largestWindow(std::chrono::milliseconds deadline) const {
+  return largest([](Window) { return true; }, deadline);
+}
+
+std::optional<Window> XDisplay::largest(const std::function<bool(Window)>& owned,
+                                        std::chrono::milliseconds deadline) const {
   const auto end = std::chrono::steady_clock::now() + deadline;
   do {
     Window root = 0;
@@ -131,21 +156,10 @@ std::optional<Window> XDisplay::windowOf(pid_t pid, std::chrono::milliseconds de
             attributes.map_state != IsViewable) {
           continue;
         }
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
-                               &format, &items, &after, &data) == Success &&
-            data) {
-          const long owner = *reinterpret_cast<long*>(data);
-          XFree(data);
-          const long area = long(attributes.width) * attributes.height;
-          if (owner == pid && area > bestArea) {
-            best = children[i];
-            bestArea = area;
-          }
+        const long area = long(attributes.width) * attributes.height;
+        if (area > bestArea && owned(children[i])) {
+          best = children[i];
+          bestArea = area;
         }
       }
       if (children) XFree(children);
@@ -154,6 +168,12 @@ std::optional<Window> XDisplay::windowOf(pid_t pid, std::chrono::milliseconds de
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   } while (std::chrono::steady_clock::now() < end);
   return std::nullopt;
+}
+
+void XDisplay::nudgePointer() const {
+  XTestFakeRelativeMotionEvent(display_, 1, 1, CurrentTime);
+  XTestFakeRelativeMotionEvent(display_, -1, -1, CurrentTime);
+  XSync(display_, False);
 }
 
 bool XDisplay::waitForPixels(Window window,
@@ -182,6 +202,7 @@ void XDisplay::press(Window window, int x, int y, unsigned button, int times) co
   XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rootX, &rootY,
                         &child);
   XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+  nudgePointer();
   for (int i = 0; i < times; ++i) {
     XTestFakeButtonEvent(display_, button, True, CurrentTime);
     XTestFakeButtonEvent(display_, button, False, CurrentTime);

@@ -64,6 +64,11 @@ class XDisplay {
 
   // The largest mapped top-level window of process `pid`, waiting for it up to `deadline`.
   std::optional<Window> windowOf(pid_t pid, std::chrono::milliseconds deadline) const;
+  // The largest mapped top-level window of any process.
+  std::optional<Window> largestWindow(std::chrono::milliseconds deadline) const;
+  // Moves the pointer by a pixel and back: a nested mutter passes absolute test motions on to
+  // its clients only after a relative one, now and then.
+  void nudgePointer() const;
   WindowPixels pixels(Window window) const { return WindowPixels(display_, window); }
   // Waits until `condition` holds on the window's pixels, looking every 50 ms.
   bool waitForPixels(Window window, const std::function<bool(const WindowPixels&)>& condition,
@@ -74,6 +79,9 @@ class XDisplay {
 
  private:
   void press(Window window, int x, int y, unsigned button, int times) const;
+  // The largest mapped top-level window for which `owned` holds.
+  std::optional<Window> largest(const std::function<bool(Window)>& owned,
+                                std::chrono::milliseconds deadline) const;
 
   ChildProcess server_;
   std::string name_;
