@@ -51,6 +51,9 @@ Colour WindowPixels::at(int x, int y) const {
   auto channel = [pixel](unsigned long mask) {
     return static_cast<int>((pixel & mask) >> maskShift(mask)) & 0xFF;
   };
+  // A window of a visual Xlib does not know of (one the toolkit chose for GL) comes without
+  // masks: it is true colour in the usual order.
+  if (!image_->red_mask) return {channel(0xFF0000), channel(0xFF00), channel(0xFF)};
   return {channel(image_->red_mask), channel(image_->green_mask), channel(image_->blue_mask)};
 }
 
@@ -67,9 +70,17 @@ std::size_t WindowPixels::colours(const Rect& area) const {
 
 Rect WindowPixels::largestWhiteBlock() const {
   const Colour white{255, 255, 255};
+  auto rowWhite = [&](int y, int left, int width) {
+    for (int x = left; x < left + width; x += 2) {
+      if (!(at(x, y) == white)) return false;
+    }
+    return true;
+  };
+  // The longest white run of every 4th row, grown up and down; the largest block wins (a
+  // window's edge may hold a longer run than its canvas).
   Rect best;
-  int bestRow = -1;
-  for (int y = 0; y < height_; ++y) {
+  for (int y = 0; y < height_; y += 4) {
+    Rect run{0, y, 0, 1};
     for (int x = 0; x < width_;) {
       if (!(at(x, y) == white)) {
         ++x;
@@ -77,25 +88,18 @@ Rect WindowPixels::largestWhiteBlock() const {
       }
       int end = x;
       while (end < width_ && at(end, y) == white) ++end;
-      if (end - x > best.width) {
-        best = {x, y, end - x, 1};
-        bestRow = y;
-      }
+      if (end - x > run.width) run = {x, y, end - x, 1};
       x = end;
     }
+    if (run.width == 0 || long(run.width) * height_ <= long(best.width) * best.height) continue;
+    int top = y;
+    while (top > 0 && rowWhite(top - 1, run.x, run.width)) --top;
+    int bottom = y;
+    while (bottom + 1 < height_ && rowWhite(bottom + 1, run.x, run.width)) ++bottom;
+    const Rect block{run.x, top, run.width, bottom - top + 1};
+    if (long(block.width) * block.height > long(best.width) * best.height) best = block;
   }
-  if (bestRow < 0) return best;
-  auto rowWhite = [&](int y) {
-    for (int x = best.x; x < best.x + best.width; x += 2) {
-      if (!(at(x, y) == white)) return false;
-    }
-    return true;
-  };
-  int top = bestRow;
-  while (top > 0 && rowWhite(top - 1)) --top;
-  int bottom = bestRow;
-  while (bottom + 1 < height_ && rowWhite(bottom + 1)) ++bottom;
-  return {best.x, top, best.width, bottom - top + 1};
+  return best;
 }
 
 XDisplay::XDisplay(const std::string& name, int width, int height)

@@ -37,8 +37,8 @@ class WindowPixels {
   Colour at(int x, int y) const;
   // How many distinct colours `area` holds, looked at every 4 pixels.
   std::size_t colours(const Rect& area) const;
-  // The largest block of pure white: the longest white run of any row, grown up and down
-  // while the rows stay white over it.
+  // The largest block of pure white: of the longest white runs of rows, each grown up and down
+  // while the rows stay white over it, the one that makes the largest block.
   Rect largestWhiteBlock() const;
 
  private:
