@@ -35,6 +35,7 @@ WindowHeader::~WindowHeader() {
   screens_.disconnect();
   busy_.disconnect();
   giveBack();
+  if (header_) g_signal_handler_disconnect(header_, headerGone_);
   watch(header_, static_cast<GtkHeaderBar*>(nullptr));
 }
 
@@ -49,7 +50,13 @@ void WindowHeader::follow() {
   GtkHeaderBar* header = GTK_IS_HEADER_BAR(titlebar) ? GTK_HEADER_BAR(titlebar) : nullptr;
   if (header != header_) {
     giveBack();
+    if (header_) g_signal_handler_disconnect(header_, headerGone_);
     watch(header_, header);
+    // A header bar destroys what it holds: the bar goes home first.
+    if (header_) {
+      headerGone_ = g_signal_connect_swapped(
+          header_, "destroy", G_CALLBACK(+[](WindowHeader* self) { self->giveBack(); }), this);
+    }
   }
   Gtk::Widget* screen = navigator_.topScreen();
   auto* bar = static_cast<GtkWidget*>(screen ? screen->get_data(screenBarKey()) : nullptr);

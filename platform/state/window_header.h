@@ -38,6 +38,7 @@ class WindowHeader {
   LoadingOverlay& loading_;
   // Weak pointers: the window, its header bar and a screen may go first.
   GtkHeaderBar* header_ = nullptr;
+  gulong headerGone_ = 0;
   GtkWidget* lent_ = nullptr;
   GtkWidget* home_ = nullptr;  // where the lent bar was packed, and how
   struct Packing {

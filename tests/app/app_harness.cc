@@ -40,12 +40,13 @@ AppHarness::AppHarness(Options options) {
   gtk_widget_show(GTK_WIDGET(view_));
   window_.set_default_size(1280, 720);
   if (options.headerBar) {
+    // Made as the runner makes it, with the toolkit's own calls: the window owns it.
     window_.set_title("Crayonia");
-    headerBar_ = std::make_unique<Gtk::HeaderBar>();
-    headerBar_->set_title("Crayonia");
-    headerBar_->set_show_close_button(true);
-    headerBar_->show();
-    window_.set_titlebar(*headerBar_);
+    GtkWidget* header = gtk_header_bar_new();
+    gtk_header_bar_set_title(GTK_HEADER_BAR(header), "Crayonia");
+    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(header), TRUE);
+    gtk_widget_show(header);
+    gtk_window_set_titlebar(window_.gobj(), header);
   }
   // A Wayland client cannot place its window; full screen, it lies where a test reads the
   // compositor's output (screen.h).

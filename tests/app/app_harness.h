@@ -7,7 +7,6 @@
 #include "state/app_root.h"
 #include "ui_engine/ui_engine.h"
 
-#include <gtkmm/headerbar.h>
 #include <gtkmm/window.h>
 
 #include <functional>
@@ -39,7 +38,11 @@ class AppHarness {
   state::AppRoot& root() { return state::AppRoot::current(); }
   Gtk::Window& window() { return window_; }
   // The window's header bar; null without one.
-  Gtk::HeaderBar* headerBar() { return headerBar_.get(); }
+  GtkHeaderBar* headerBar() {
+    return GTK_IS_HEADER_BAR(gtk_window_get_titlebar(window_.gobj()))
+               ? GTK_HEADER_BAR(gtk_window_get_titlebar(window_.gobj()))
+               : nullptr;
+  }
   UiEngineView* view() { return view_; }
 
   // The widget named `name` in the window; throws when there is none.
@@ -63,7 +66,6 @@ class AppHarness {
   std::unique_ptr<ScriptedServer> emptyCatalogue_;
   std::unique_ptr<crayonia::AppConfig::ScopedServerRoot> emptyRoot_;
   Gtk::Window window_;
-  std::unique_ptr<Gtk::HeaderBar> headerBar_;
   UiEngineProject* project_ = nullptr;
   UiEngineView* view_ = nullptr;
   std::shared_ptr<int> installations_ = std::make_shared<int>(0);

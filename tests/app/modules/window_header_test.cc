@@ -21,9 +21,7 @@ class WindowHeaderTest : public ::testing::Test {
  protected:
   AppHarness app{AppHarness::Options{.headerBar = true}};
 
-  Gtk::Widget* shownBar() {
-    return Glib::wrap(gtk_header_bar_get_custom_title(app.headerBar()->gobj()));
-  }
+  Gtk::Widget* shownBar() { return Glib::wrap(gtk_header_bar_get_custom_title(app.headerBar())); }
   // Whether `bar` is packed at the top of the current screen, as without a header bar.
   bool atTopOf(Gtk::Widget& bar, Gtk::Widget& screen) {
     auto* box = dynamic_cast<Gtk::Box*>(&screen);
@@ -66,6 +64,12 @@ TEST_F(WindowHeaderTest, TheTopScreensBarGoesIntoTheHeaderBarAndBackToItsScreen)
   EXPECT_FALSE(homeBar.get_sensitive());
   app.root().loading().dismiss();
   EXPECT_TRUE(homeBar.get_sensitive());
+
+  // A header bar destroys what it holds, as the window's closing destroys it: the bar goes
+  // home first.
+  gtk_widget_destroy(GTK_WIDGET(app.headerBar()));
+  EXPECT_TRUE(atTopOf(homeBar, *home));
+  EXPECT_TRUE(homeBar.get_visible());
 }
 
 TEST_F(WindowHeaderTest, ThePaintScreensToolsAndBackAreInTheHeaderBar) {
