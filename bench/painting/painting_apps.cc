@@ -197,9 +197,15 @@ class Drawing : public PaintingApp {
 
 }  // namespace
 
+// A nested mutter whose window fills its X display now and then misplaces the pointer: the
+// display is larger than the compositor's output.
+constexpr int kAroundOutput = 160;
+
 AppSession::AppSession(const std::string& prefix, const std::string& displayName, int width,
                        int height, DisplaySystem system)
-    : home_(prefix), display_(displayName, width, height) {
+    : home_(prefix),
+      display_(displayName, width + (system == DisplaySystem::Wayland ? kAroundOutput : 0),
+               height + (system == DisplaySystem::Wayland ? kAroundOutput : 0)) {
   environment_ = homeEnvironment(home_.path(), display_.name());
   bus_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"},
@@ -207,7 +213,6 @@ AppSession::AppSession(const std::string& prefix, const std::string& displayName
   environment_["DBUS_SESSION_BUS_ADDRESS"] = bus_->readLine(10s);
   if (system == DisplaySystem::X11) return;
 
-  // The output fills the X display.
   auto environment = environment_;
   environment["MUTTER_DEBUG_DUMMY_MODE_SPECS"] =
       std::to_string(width) + "x" + std::to_string(height);
