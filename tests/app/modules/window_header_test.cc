@@ -6,6 +6,7 @@
 #include "main_loop.h"
 #include "widgets.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gdkmm/pixbuf.h>
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
@@ -93,6 +94,19 @@ TEST_F(WindowHeaderTest, ThePaintScreensToolsAndBackAreInTheHeaderBar) {
   ASSERT_TRUE(runUntil([&] { return navigator.currentPath() != "paint"; }));
   ASSERT_NE(shownBar(), nullptr);
   EXPECT_EQ(shownBar()->get_name(), "home-title-bar");
+}
+
+TEST_F(WindowHeaderTest, TheKeyboardReachesTheBarInTheHeaderBar) {
+  ASSERT_TRUE(app.waitUntilReady());
+  testing_support::giveKeyboardFocus(app.window());
+  Gtk::Widget& search = app.widget("search-button");
+  ASSERT_TRUE(search.is_ancestor(*shownBar()));
+  bool reached = false;
+  for (int press = 0; press < 40 && !reached; ++press) {
+    testing_support::pressKey(*app.root().navigator().currentWidget(), GDK_KEY_Tab);
+    reached = search.has_focus();
+  }
+  EXPECT_TRUE(reached) << "Tab goes on from the screen into the header bar";
 }
 
 TEST(WindowHeaderWithoutHeaderBar, EveryScreenKeepsItsBar) {
