@@ -104,15 +104,24 @@ class Crayonia : public PaintingApp {
   Rect area_;
 };
 
-class KolourPaint : public PaintingApp {
+// A peer that opens on a new blank picture with its default tool: strokes go inside the
+// picture's white.
+class BlankPictureApp : public PaintingApp {
  public:
-  explicit KolourPaint(const std::string& displayName)
-      : session_("kolourpaint-bench", displayName) {
-    app_ = std::make_unique<ChildProcess>(std::vector<std::string>{"kolourpaint"},
-                                          session_.environment());
+  BlankPictureApp(const char* name, const std::string& displayName, DisplaySystem system)
+      : name_(name), session_(std::string(name) + "-bench", displayName, 1280, 800, system) {}
+  const char* name() const override { return name_; }
+  pid_t pid() const override { return app_->pid(); }
+  Window window() const override { return window_; }
+  Rect strokeArea() const override { return area_; }
+  const AppSession& session() const override { return session_; }
+
+ protected:
+  void start(const std::string& program, const std::map<std::string, std::string>& environment) {
+    app_ = std::make_unique<ChildProcess>(std::vector<std::string>{program}, environment);
     const XDisplay& x = session_.display();
     const std::optional<Window> window = session_.windowOf(app_->pid(), 30s);
-    if (!window) throw std::runtime_error("KolourPaint shows no window");
+    if (!window) throw std::runtime_error(std::string(name_) + " shows no window");
     window_ = *window;
     Rect canvas;
     if (!x.waitForPixels(
@@ -122,57 +131,40 @@ class KolourPaint : public PaintingApp {
               return canvas.width > 150 && canvas.height > 150;
             },
             30s)) {
-      throw std::runtime_error("KolourPaint shows no blank picture");
+      throw std::runtime_error(std::string(name_) + " shows no blank picture");
     }
     area_ = {canvas.x + 4, canvas.y + 4, canvas.width - 8, canvas.height - 8};
   }
-  const char* name() const override { return "kolourpaint"; }
-  pid_t pid() const override { return app_->pid(); }
-  Window window() const override { return window_; }
-  Rect strokeArea() const override { return area_; }
-  const AppSession& session() const override { return session_; }
 
- private:
+  const char* name_;
   AppSession session_;
   std::unique_ptr<ChildProcess> app_;
   Window window_ = 0;
   Rect area_;
 };
 
+class KolourPaint : public BlankPictureApp {
+ public:
+  explicit KolourPaint(const std::string& displayName)
+      : BlankPictureApp("kolourpaint", displayName, DisplaySystem::X11) {
+    start("kolourpaint", session_.environment());
+  }
+};
+
 // GNOME's painting program, written in Python on GTK 3: the peer on GNOME's own session.
-class Drawing : public PaintingApp {
+class Drawing : public BlankPictureApp {
  public:
   Drawing(const std::string& displayName, DisplaySystem system)
-      : session_("drawing-bench", displayName, 1280, 800, system) {
-    auto environment = session_.environment();
+      : BlankPictureApp("drawing", displayName, system) {
     // The version it was last run at, so that it asks nothing at its start.
     const std::filesystem::path settings = session_.home() / "config" / "glib-2.0" / "settings";
     std::filesystem::create_directories(settings);
     std::ofstream(settings / "keyfile")
         << "[com/github/maoschanz/drawing]\nlast-version='" << installedVersion() << "'\n";
+    auto environment = session_.environment();
     environment["GSETTINGS_BACKEND"] = "keyfile";
-    app_ = std::make_unique<ChildProcess>(std::vector<std::string>{"drawing"}, environment);
-    const XDisplay& x = session_.display();
-    const std::optional<Window> window = session_.windowOf(app_->pid(), 30s);
-    if (!window) throw std::runtime_error("Drawing shows no window");
-    window_ = *window;
-    Rect canvas;
-    if (!x.waitForPixels(
-            window_,
-            [&](const WindowPixels& p) {
-              canvas = p.largestWhiteBlock();
-              return canvas.width > 150 && canvas.height > 150;
-            },
-            30s)) {
-      throw std::runtime_error("Drawing shows no blank picture");
-    }
-    area_ = {canvas.x + 4, canvas.y + 4, canvas.width - 8, canvas.height - 8};
+    start("drawing", environment);
   }
-  const char* name() const override { return "drawing"; }
-  pid_t pid() const override { return app_->pid(); }
-  Window window() const override { return window_; }
-  Rect strokeArea() const override { return area_; }
-  const AppSession& session() const override { return session_; }
 
  private:
   // "1.0.2" of the package's "1.0.2-1".
@@ -188,11 +180,6 @@ class Drawing : public PaintingApp {
     }
     return "0.0.0";
   }
-
-  AppSession session_;
-  std::unique_ptr<ChildProcess> app_;
-  Window window_ = 0;
-  Rect area_;
 };
 
 }  // namespace
