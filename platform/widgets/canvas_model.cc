@@ -1,5 +1,7 @@
 #include "canvas_model.h"
 
+#include <stdexcept>
+
 namespace widgets {
 namespace {
 
@@ -60,7 +62,12 @@ std::vector<const CanvasItem*> CanvasModel::strokesInOrder() const {
 }
 
 void CanvasModel::apply(Step& step) {
-  if (step.merged) {
+  if (step.kind == StepKind::Clear) {
+    step.cleared = std::move(items_);
+    items_.clear();
+    return;
+  }
+  if (step.kind == StepKind::GroupAndAdd) {
     ItemGroup group{std::move(items_)};
     items_.clear();
     items_.push_back(CanvasItem{std::move(group)});
@@ -70,12 +77,88 @@ void CanvasModel::apply(Step& step) {
 }
 
 void CanvasModel::revert(Step& step) {
+  if (step.kind == StepKind::Clear) {
+    items_ = std::move(step.cleared);
+    step.cleared.clear();
+    return;
+  }
   step.item = std::move(items_.back());
   items_.pop_back();
-  if (step.merged) {
+  if (step.kind == StepKind::GroupAndAdd) {
     ItemGroup group = std::move(std::get<ItemGroup>(items_.back().shape));
     items_ = std::move(group.items);
   }
+}
+
+void CanvasModel::push(Step step) {
+  apply(step);
+  step.serial = ++serials_;
+  ++revision_;
+  undo_.push_back(std::move(step));
+  redo_.clear();
+}
+
+// The done steps are taken back off a copy of the items, latest first, as undo would.
+CanvasHistory CanvasModel::history() const {
+  CanvasHistory history;
+  std::vector<CanvasItem> items = items_;
+  history.done.resize(undo_.size());
+  for (std::size_t i = undo_.size(); i-- > 0;) {
+    const Step& step = undo_[i];
+    HistoryStep& out = history.done[i];
+    out.kind = step.kind;
+    if (step.kind == StepKind::Clear) {
+      items = step.cleared;
+      continue;
+    }
+    out.item = std::move(items.back());
+    items.pop_back();
+    if (step.kind == StepKind::GroupAndAdd) {
+      std::vector<CanvasItem> earlier = std::move(std::get<ItemGroup>(items.back().shape).items);
+      items = std::move(earlier);
+    }
+  }
+  history.undone.reserve(redo_.size());
+  for (auto step = redo_.rbegin(); step != redo_.rend(); ++step) {
+    history.undone.push_back({step->kind, step->item});
+  }
+  return history;
+}
+
+void CanvasModel::restore(CanvasHistory history) {
+  auto toStep = [](HistoryStep& step) {
+    if (step.kind != StepKind::Clear && !step.item) {
+      throw std::invalid_argument("a step of the history adds no item");
+    }
+    return Step{step.kind, std::move(step.item), {}, 0};
+  };
+  std::vector<Step> undone;
+  undone.reserve(history.undone.size());
+  for (auto step = history.undone.rbegin(); step != history.undone.rend(); ++step) {
+    undone.push_back(toStep(*step));
+    undone.back().serial = ++serials_;
+  }
+  std::vector<Step> done;
+  done.reserve(history.done.size());
+  for (HistoryStep& step : history.done) done.push_back(toStep(step));
+  items_.clear();
+  undo_.clear();
+  for (Step& step : done) {
+    apply(step);
+    step.serial = ++serials_;
+    undo_.push_back(std::move(step));
+  }
+  redo_ = std::move(undone);
+  stroking_ = false;
+  ++revision_;
+  changed_.emit(CanvasChange::History);
+}
+
+void CanvasModel::clear() {
+  release();
+  if (items_.empty()) return;
+  push(Step{StepKind::Clear, std::nullopt, {}, 0});
+  changed_.emit(CanvasChange::History);
 }
 
 void CanvasModel::scaleItems(double factor) {
@@ -83,6 +166,7 @@ void CanvasModel::scaleItems(double factor) {
   for (auto* history : {&undo_, &redo_}) {
     for (Step& step : *history) {
       if (step.item) scale(*step.item, factor);
+      for (CanvasItem& item : step.cleared) scale(item, factor);
     }
   }
   changed_.emit(CanvasChange::History);
@@ -115,13 +199,10 @@ void CanvasModel::press(CanvasPoint point, double widthScale) {
   if (settings_.mode == DrawingMode::Draw) {
     step.item = CanvasItem{ColourStroke{{point}, width, settings_.colour}};
   } else {
-    step.merged = true;
+    step.kind = StepKind::GroupAndAdd;
     step.item = CanvasItem{EraseStroke{{point}, width}};
   }
-  apply(step);
-  ++revision_;
-  undo_.push_back(std::move(step));
-  redo_.clear();
+  push(std::move(step));
   stroking_ = true;
   changed_.emit(CanvasChange::StrokeStarted);
 }
@@ -130,6 +211,7 @@ void CanvasModel::move(CanvasPoint point) {
   if (!stroking_) return;
   appendPoint(point);
   ++revision_;
+  undo_.back().serial = ++serials_;
   changed_.emit(CanvasChange::StrokeExtended);
 }
 
@@ -148,10 +230,7 @@ void CanvasModel::addFill(ColourFill fill) {
   release();
   Step step;
   step.item = CanvasItem{std::move(fill)};
-  apply(step);
-  ++revision_;
-  undo_.push_back(std::move(step));
-  redo_.clear();
+  push(std::move(step));
   changed_.emit(CanvasChange::Filled);
 }
 

@@ -75,13 +75,31 @@ struct CanvasSettings {
   double maxZoom = 5.0;
 };
 
+// How a step of the history changes the items: it adds one, it first groups every item there
+// is and then adds one (an erase stroke), or it takes every item away.
+enum class StepKind : std::uint8_t { Add, GroupAndAdd, Clear };
+
+struct HistoryStep {
+  StepKind kind = StepKind::Add;
+  std::optional<CanvasItem> item;  // the item added; none for Clear
+  bool operator==(const HistoryStep&) const = default;
+};
+
+// A drawing as the steps that made it, held apart from any model: replayed on an empty canvas,
+// `done` gives the items, and `undone` can be redone.
+struct CanvasHistory {
+  std::vector<HistoryStep> done;    // the oldest first
+  std::vector<HistoryStep> undone;  // the next to redo first
+  bool operator==(const CanvasHistory&) const = default;
+};
+
 // What changed, so that a view can repaint only what it must.
 enum class CanvasChange {
   Settings,        // mode, colour, width or background
   StrokeStarted,   // a new stroke (after a merge, for an erase stroke) is the last item
   StrokeExtended,  // the last stroke got a point
   StrokeEnded,
-  History,  // undo or redo: the items are other than before
+  History,  // undo, redo, a clear or a restore: the items are other than before
   Filled,   // a fill is the last item
 };
 
@@ -114,6 +132,18 @@ class CanvasModel {
   // reader can tell whether the drawing is still the one it saw.
   std::uint64_t revision() const { return revision_; }
 
+  // Stands for the items and the undo history as they are: it is the same again only when both
+  // are as they were then (an undo and its redo lead back to it; a new step never does).
+  std::uint64_t position() const { return undo_.empty() ? 0 : undo_.back().serial; }
+
+  // The items and both histories as steps, copied. Costs one copy of every item.
+  CanvasHistory history() const;
+  // Replaces the items and both histories with `history`'s; ends a stroke in progress. Throws
+  // std::invalid_argument for a step that adds no item.
+  void restore(CanvasHistory history);
+  // Takes every item away as one new step; nothing when nothing is drawn.
+  void clear();
+
   // Moves every item, drawn or in the histories, into coordinates `factor` times as large.
   void scaleItems(double factor);
 
@@ -136,15 +166,19 @@ class CanvasModel {
   sigc::signal<void(CanvasChange)>& signalChanged() { return changed_; }
 
  private:
-  // One undoable step. While applied its item lives at the end of `items_`; while undone it
-  // is kept here.
+  // One undoable step. While applied its item lives at the end of `items_`, and a clear keeps
+  // the items it took; while undone the item is kept here.
   struct Step {
-    bool merged = false;  // the step grouped every earlier item before adding its stroke
+    StepKind kind = StepKind::Add;
     std::optional<CanvasItem> item;
+    std::vector<CanvasItem> cleared;
+    std::uint64_t serial = 0;  // new whenever what the step holds changes
   };
 
   void apply(Step& step);
   void revert(Step& step);
+  // Applies `step` as a new step: the redo history goes.
+  void push(Step step);
   void appendPoint(CanvasPoint point);
 
   CanvasSettings settings_;
@@ -154,6 +188,7 @@ class CanvasModel {
   std::vector<Step> redo_;
   bool stroking_ = false;
   std::uint64_t revision_ = 0;
+  std::uint64_t serials_ = 0;
   sigc::signal<void(CanvasChange)> changed_;
 };
 
