@@ -360,12 +360,13 @@ StoredDrawing DrawingCodec::decode(const Bytes& bytes) {
   const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
       libdeflate_alloc_decompressor());
   if (!decompressor) throw std::bad_alloc();
+  std::size_t read = 0;
   std::size_t inflated = 0;
-  if (libdeflate_deflate_decompress(decompressor.get(), bytes.data() + (bytes.size() - compressed),
-                                    compressed, plain.data(), plain.size(),
-                                    &inflated) != LIBDEFLATE_SUCCESS ||
-      inflated != plain.size()) {
-    damaged("its compressed data does not inflate to its stated size");
+  if (libdeflate_deflate_decompress_ex(
+          decompressor.get(), bytes.data() + (bytes.size() - compressed), compressed, plain.data(),
+          plain.size(), &read, &inflated) != LIBDEFLATE_SUCCESS ||
+      read != compressed || inflated != plain.size()) {
+    damaged("its compressed data is not its stated size");
   }
 
   Reader in(plain.data(), plain.size());
