@@ -1,5 +1,7 @@
 #include "canvas_model.h"
 
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace widgets {
@@ -24,7 +26,7 @@ void scale(CanvasItem& item, double factor) {
         } else if constexpr (std::is_same_v<Shape, ColourFill>) {
           shape.scale *= factor;
         } else {
-          for (CanvasPoint& point : shape.points) point = {point.x * factor, point.y * factor};
+          shape.points.scale(factor);
           shape.width *= factor;
         }
       },
@@ -32,6 +34,38 @@ void scale(CanvasItem& item, double factor) {
 }
 
 }  // namespace
+
+PointList::PointList(std::initializer_list<CanvasPoint> points)
+    : PointList(std::vector<CanvasPoint>(points)) {}
+
+PointList::PointList(std::vector<CanvasPoint> points) {
+  if (!points.empty()) points_ = std::make_shared<std::vector<CanvasPoint>>(std::move(points));
+}
+
+std::vector<CanvasPoint>& PointList::own() {
+  if (!points_) {
+    points_ = std::make_shared<std::vector<CanvasPoint>>();
+  } else if (points_.use_count() != 1) {
+    points_ = std::make_shared<std::vector<CanvasPoint>>(*points_);
+  } else {
+    // The last other holder may have let go on another thread: what it read comes first.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
+  return *points_;
+}
+
+void PointList::scale(double factor) {
+  if (empty()) return;
+  for (CanvasPoint& point : own()) point = {point.x * factor, point.y * factor};
+}
+
+bool PointList::operator==(const PointList& other) const {
+  return points_ == other.points_ || std::equal(begin(), end(), other.begin(), other.end());
+}
+
+bool PointList::operator==(const std::vector<CanvasPoint>& other) const {
+  return std::equal(begin(), end(), other.begin(), other.end());
+}
 
 CanvasModel::CanvasModel(CanvasSettings settings) : settings_(settings) {}
 
@@ -151,7 +185,7 @@ void CanvasModel::restore(CanvasHistory history) {
   redo_ = std::move(undone);
   stroking_ = false;
   ++revision_;
-  changed_.emit(CanvasChange::History);
+  changed_.emit(CanvasChange::Restored);
 }
 
 void CanvasModel::clear() {

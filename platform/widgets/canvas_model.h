@@ -8,6 +8,7 @@
 #include <sigc++/signal.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -21,10 +22,41 @@ struct CanvasPoint {
   bool operator==(const CanvasPoint&) const = default;
 };
 
+// The points of a stroke, shared between copies of it: a copy of a drawing of many strokes
+// copies no points, and a copy handed to another thread stays as it is while the stroke it came
+// from grows, for a list that is shared is copied at its first change.
+class PointList {
+ public:
+  PointList() = default;
+  PointList(std::initializer_list<CanvasPoint> points);
+  explicit PointList(std::vector<CanvasPoint> points);
+
+  std::size_t size() const { return points_ ? points_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const CanvasPoint& operator[](std::size_t i) const { return (*points_)[i]; }
+  const CanvasPoint& front() const { return points_->front(); }
+  const CanvasPoint& back() const { return points_->back(); }
+  const CanvasPoint* begin() const { return points_ ? points_->data() : nullptr; }
+  const CanvasPoint* end() const { return begin() + size(); }
+
+  void push_back(CanvasPoint point) { own().push_back(point); }
+  // Moves every point to (x * factor, y * factor).
+  void scale(double factor);
+
+  bool operator==(const PointList& other) const;
+  bool operator==(const std::vector<CanvasPoint>& other) const;
+
+ private:
+  // The points, made this list's alone first when they are shared.
+  std::vector<CanvasPoint>& own();
+
+  std::shared_ptr<std::vector<CanvasPoint>> points_;  // null while there are none
+};
+
 // A line through its points in a colour (0xAARRGGBB) and a width, in the drawing's own
 // coordinates (a view decides what they are: the pixels of the picture it shows, for one).
 struct ColourStroke {
-  std::vector<CanvasPoint> points;
+  PointList points;
   double width = 0;
   std::uint32_t colour = 0;
   bool operator==(const ColourStroke&) const = default;
@@ -32,7 +64,7 @@ struct ColourStroke {
 
 // Clears what earlier items painted, along its points.
 struct EraseStroke {
-  std::vector<CanvasPoint> points;
+  PointList points;
   double width = 0;
   bool operator==(const EraseStroke&) const = default;
 };
@@ -99,8 +131,9 @@ enum class CanvasChange {
   StrokeStarted,   // a new stroke (after a merge, for an erase stroke) is the last item
   StrokeExtended,  // the last stroke got a point
   StrokeEnded,
-  History,  // undo, redo, a clear or a restore: the items are other than before
-  Filled,   // a fill is the last item
+  History,   // undo, redo or a clear: strokes were taken off the end, or put back there
+  Filled,    // a fill is the last item
+  Restored,  // the items are others altogether
 };
 
 class CanvasModel {
@@ -120,7 +153,7 @@ class CanvasModel {
   const Cairo::RefPtr<Cairo::ImageSurface>& background() const { return background_; }
   void setBackground(Cairo::RefPtr<Cairo::ImageSurface> background);
 
-  // A copy of the drawn items.
+  // A copy of the drawn items; their points are shared, so it is cheap however many there are.
   std::vector<CanvasItem> items() const { return items_; }
   // The drawn items without copying, for painting them.
   const std::vector<CanvasItem>& itemsView() const { return items_; }

@@ -20,6 +20,9 @@ namespace {
 // How many of the latest strokes undo paints again on top of the snapshot at most, before the
 // snapshot moves.
 constexpr std::size_t kRepaintedOnUndo = 64;
+// Layers of more strokes than this are painted on a worker thread: at some 65 µs a stroke, the
+// UI thread would be held for more than a frame.
+constexpr std::size_t kPaintedAtOnce = 128;
 
 void copyInto(const Cairo::RefPtr<Cairo::ImageSurface>& target,
               const Cairo::RefPtr<Cairo::ImageSurface>& source) {
@@ -75,6 +78,7 @@ CanvasView::CanvasView(CanvasModel& model) : model_(model) {
 }
 
 CanvasView::~CanvasView() {
+  dropRebuild();
   alive_.reset();
   repaint_.disconnect();
 }
@@ -122,6 +126,9 @@ void CanvasView::followReference() {
   reference_ = next;
   const double after = fit();
   if (before != after && (model_.canUndo() || model_.canRedo())) {
+    // Strokes being painted elsewhere are painted where they were.
+    dropRebuild();
+    base_.clear();
     model_.scaleItems(before / after);
   }
 }
@@ -207,21 +214,129 @@ void CanvasView::on_size_allocate(Gtk::Allocation& allocation) {
   width_ = allocation.get_width();
   height_ = allocation.get_height();
   scale_ = scale;
-  committed_.clear();
-  active_.clear();
   clampPan();
   repaintLayers();
 }
 
-// Paints every layer again at the current zoom and pan.
+bool CanvasView::fitsView(const Cairo::RefPtr<Cairo::ImageSurface>& layer) const {
+  return layer && layer->get_width() == std::max(1, width_ * scale_) &&
+         layer->get_height() == std::max(1, height_ * scale_);
+}
+
+// Paints every layer again at the current zoom and pan. Too many strokes are painted on a
+// worker, and the layers there are shown moved meanwhile.
 void CanvasView::repaintLayers() {
   repaint_.disconnect();
   if (width_ <= 0 || height_ <= 0) return;
+  const std::size_t strokes = model_.strokesInOrder().size();
+  if (strokes > kPaintedAtOnce) {
+    if (!committed_) showStandIn();
+    rebuildOnWorker(strokes - std::min(strokes, kRepaintedOnUndo / 2));
+    queue_draw();
+    return;
+  }
+  dropRebuild();
   painted_ = placement();
   base_.clear();
+  if (!fitsView(committed_)) committed_.clear();
+  if (!fitsView(active_)) active_.clear();
   repaintStrokes();
   repaintPicture();
   queue_draw();
+}
+
+// Until they are painted, the strokes are what the stand-in shows, without zoom.
+void CanvasView::showStandIn() {
+  painted_ = Placement{fit(), 0, 0};
+  committed_ = newLayer();
+  active_ = newLayer();
+  committedStrokes_ = 0;
+  if (standIn_ && standIn_->get_width() > 0 && standIn_->get_height() > 0) {
+    auto cr = Cairo::Context::create(committed_);
+    cr->scale(double(width_) / standIn_->get_width(), double(height_) / standIn_->get_height());
+    cr->set_source(standIn_, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr->cobj()), CAIRO_FILTER_GOOD);
+    cr->paint();
+  }
+  repaintPicture();
+}
+
+void CanvasView::rebuildOnWorker(std::size_t strokes) {
+  const Placement at = placement();
+  if (rebuild_ && rebuild_->at == at && rebuild_->strokes == strokes && rebuild_->width == width_ &&
+      rebuild_->height == height_ && rebuild_->scale == scale_) {
+    return;  // the same layers are on their way
+  }
+  const std::vector<const CanvasItem*> all = model_.strokesInOrder();
+  std::vector<CanvasItem> items;
+  items.reserve(strokes);
+  // Copies share their points: this takes a millisecond for 20,000 strokes.
+  for (std::size_t i = 0; i < strokes; ++i) items.push_back(*all[i]);
+  dropRebuild();
+  rebuild_ = Rebuild{++tickets_, at, width_, height_, scale_, strokes, all.size()};
+  async::spawn(paintOnWorker(alive_, this, *rebuild_, std::move(items)));
+}
+
+void CanvasView::dropRebuild() {
+  if (rebuild_) *rebuild_->unwanted = true;
+  rebuild_.reset();
+}
+
+async::Task<void> CanvasView::paintOnWorker(std::weak_ptr<char> alive, CanvasView* self,
+                                            Rebuild rebuild, std::vector<CanvasItem> items) {
+  images::SurfaceHandle painted =
+      co_await async::onWorker([rebuild, items = std::move(items)]() mutable {
+        images::SurfaceHandle surface(cairo_image_surface_create(
+            CAIRO_FORMAT_ARGB32, std::max(1, rebuild.width * rebuild.scale),
+            std::max(1, rebuild.height * rebuild.scale)));
+        cairo_surface_set_device_scale(surface.get(), rebuild.scale, rebuild.scale);
+        {
+          auto cr = Cairo::Context::create(
+              Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(surface.get(), false)));
+          cr->translate(rebuild.at.dx, rebuild.at.dy);
+          cr->scale(rebuild.at.scale, rebuild.at.scale);
+          for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i % 64 == 0 && rebuild.unwanted->load(std::memory_order_relaxed)) break;
+            paintStroke(cr, items[i]);
+          }
+        }
+        cairo_surface_flush(surface.get());
+        // The items go here, off the UI thread: freeing many takes a while too.
+        std::vector<CanvasItem>().swap(items);
+        return surface;
+      });
+  if (alive.expired() || !self->rebuild_ || self->rebuild_->ticket != rebuild.ticket) co_return;
+  const Rebuild& now = *self->rebuild_;
+  // Strokes it holds were taken away meanwhile, the view moved on, or too many strokes came
+  // after them to paint at once: it is painted anew.
+  const std::size_t strokes = self->model_.strokesInOrder().size();
+  if (now.fewestSince < now.strokes || !(self->placement() == now.at) ||
+      now.width != self->width_ || now.height != self->height_ || now.scale != self->scale_ ||
+      strokes - now.strokes > kPaintedAtOnce) {
+    self->dropRebuild();
+    self->repaintLayers();
+    co_return;
+  }
+  self->base_ =
+      Cairo::RefPtr<Cairo::ImageSurface>(new Cairo::ImageSurface(painted.release(), true));
+  self->baseStrokes_ = now.strokes;
+  self->painted_ = now.at;
+  self->rebuild_.reset();
+  if (!self->fitsView(self->committed_)) self->committed_.clear();
+  if (!self->fitsView(self->active_)) self->active_.clear();
+  self->repaintStrokes();
+  self->repaintPicture();
+  self->standIn_.clear();
+  self->queue_draw();
+}
+
+const Cairo::RefPtr<Cairo::ImageSurface>& CanvasView::writableCommitted() {
+  if (cairo_surface_get_reference_count(committed_->cobj()) > 1) {
+    auto copy = newLayer();
+    copyInto(copy, committed_);
+    committed_ = copy;
+  }
+  return committed_;
 }
 
 void CanvasView::repaintPicture() {
@@ -235,13 +350,21 @@ void CanvasView::repaintStrokes() {
   activeColour_ = model_.stroking() && !strokes.empty() &&
                   std::holds_alternative<ColourStroke>(strokes.back()->shape);
   const std::size_t committed = strokes.size() - (activeColour_ ? 1 : 0);
+  const bool baseStale = !base_ || baseStrokes_ > committed;
+  if ((baseStale ? committed : committed - baseStrokes_) > kPaintedAtOnce) {
+    rebuildOnWorker(committed - std::min(committed, kRepaintedOnUndo / 2));
+    return;
+  }
 
-  if (!base_ || baseStrokes_ > committed) {
+  if (baseStale) {
     base_ = newLayer();
     baseStrokes_ = committed > kRepaintedOnUndo / 2 ? committed - kRepaintedOnUndo / 2 : 0;
     paintStrokes(layerContext(base_), strokes, 0, baseStrokes_);
   }
-  if (!committed_) committed_ = newLayer();
+  // Painted over whole: a layer a capture still reads is left to it.
+  if (!committed_ || cairo_surface_get_reference_count(committed_->cobj()) > 1) {
+    committed_ = newLayer();
+  }
   copyInto(committed_, base_);
   paintStrokes(layerContext(committed_), strokes, baseStrokes_, committed);
   committedStrokes_ = committed;
@@ -276,7 +399,7 @@ void CanvasView::paintSegment(CanvasPoint from, CanvasPoint to) {
     segment.shape = EraseStroke{{from, to}, erase->width};
   }
   // A colour stroke grows in its own layer; an erase stroke clears the committed strokes.
-  paintStroke(layerContext(activeColour_ ? active_ : committed_), segment);
+  paintStroke(layerContext(activeColour_ ? active_ : writableCommitted()), segment);
   const double width = std::holds_alternative<ColourStroke>(item.shape)
                            ? std::get<ColourStroke>(item.shape).width
                            : std::get<EraseStroke>(item.shape).width;
@@ -341,7 +464,7 @@ void CanvasView::onModelChanged(CanvasChange change) {
     case CanvasChange::StrokeEnded: {
       // Only what the stroke covers: the rest of the layers is left as it is.
       if (activeColour_ && !activeExtent_.has_zero_area()) {
-        auto cr = Cairo::Context::create(committed_);
+        auto cr = Cairo::Context::create(writableCommitted());
         Gdk::Cairo::add_rectangle_to_path(cr, activeExtent_);
         cr->clip();
         cr->set_source(active_, 0, 0);
@@ -357,7 +480,7 @@ void CanvasView::onModelChanged(CanvasChange change) {
     }
     case CanvasChange::Filled: {
       const CanvasItem& item = model_.itemsView().back();
-      paintStroke(layerContext(committed_), item);
+      paintStroke(layerContext(writableCommitted()), item);
       ++committedStrokes_;
       advanceBase();
       // A tap's fill shows at once, as a stroke does.
@@ -370,11 +493,23 @@ void CanvasView::onModelChanged(CanvasChange change) {
       break;
     }
     case CanvasChange::History:
-      if (painted_ == placement()) {
+      if (rebuild_) {
+        // What shows is stale until the worker's layers come; they do only while they hold
+        // strokes that are still there.
+        rebuild_->fewestSince = std::min(rebuild_->fewestSince, model_.strokesInOrder().size());
+        if (rebuild_->fewestSince < rebuild_->strokes) repaintLayers();
+      } else if (painted_ == placement()) {
         repaintStrokes();
       } else {
         repaintLayers();
       }
+      break;
+    case CanvasChange::Restored:
+      // Nothing of the layers is of this drawing.
+      dropRebuild();
+      base_.clear();
+      committed_.clear();
+      repaintLayers();
       break;
   }
 }
@@ -562,12 +697,11 @@ DrawingSnapshot CanvasView::snapshot() const {
   // Unzoomed and with no stroke in progress, the view holds the drawing painted already; a
   // copy of it costs far less than painting every stroke again.
   const bool unzoomed = painted_ == Placement{fit(), 0, 0} && placement() == painted_;
-  if (committed_ && unzoomed && !model_.stroking() &&
+  if (committed_ && unzoomed && !rebuild_ && fitsView(committed_) && !model_.stroking() &&
       committedStrokes_ == model_.strokesInOrder().size()) {
-    snapshot.painted = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, committed_->get_width(),
-                                                   committed_->get_height());
-    cairo_surface_set_device_scale(snapshot.painted->cobj(), scale_, scale_);
-    copyInto(snapshot.painted, committed_);
+    // Shared, not copied: the view copies the layer before it draws on it while the capture
+    // still reads it.
+    snapshot.painted = images::handOver(committed_);
     snapshot.paintedScale = scale_;
   }
   return snapshot;

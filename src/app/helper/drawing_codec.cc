@@ -117,7 +117,7 @@ double pixels(std::int64_t units) {
   return static_cast<double>(units) / DrawingCodec::kUnitsPerPixel;
 }
 
-void writePoints(Writer& out, const std::vector<CanvasPoint>& points, double width) {
+void writePoints(Writer& out, const widgets::PointList& points, double width) {
   out.number(static_cast<std::uint64_t>(std::max<std::int64_t>(0, units(width))));
   out.number(points.size());
   std::int64_t x = 0;
@@ -132,7 +132,7 @@ void writePoints(Writer& out, const std::vector<CanvasPoint>& points, double wid
   }
 }
 
-std::vector<CanvasPoint> readPoints(Reader& in, double& width) {
+widgets::PointList readPoints(Reader& in, double& width) {
   width = pixels(static_cast<std::int64_t>(std::min<std::uint64_t>(in.number(), kMostUnits + 1)));
   const std::size_t count = in.count(2);
   if (count == 0) damaged("a stroke has no point");
@@ -151,7 +151,7 @@ std::vector<CanvasPoint> readPoints(Reader& in, double& width) {
     y += dy;
     points.push_back({pixels(x), pixels(y)});
   }
-  return points;
+  return widgets::PointList(std::move(points));
 }
 
 // Rows top to bottom; the first run of a row as its move from the row above's first, every

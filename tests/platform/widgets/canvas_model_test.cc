@@ -259,7 +259,7 @@ TEST(CanvasModel, AHistoryGivenOutAndTakenBackIsTheSameDrawingStepForStep) {
   restored.press({5, 5});  // a stroke in progress ends
   restored.restore(history);
   EXPECT_FALSE(restored.stroking());
-  EXPECT_EQ(heard.back(), CanvasChange::History);
+  EXPECT_EQ(heard.back(), CanvasChange::Restored);
   EXPECT_EQ(restored.history(), history) << "nothing is lost in giving it out again";
   EXPECT_EQ(walkThrough(restored), walkThrough(model));
 

@@ -26,6 +26,7 @@ constexpr std::chrono::milliseconds kQuietOpen{200};
 struct Decoded {
   std::optional<widgets::CanvasHistory> history;
   images::SurfaceHandle lineArt;
+  images::SurfaceHandle standIn;  // the picture, shown while the drawing's strokes are painted
   std::shared_ptr<const DraftImage::Bytes> lineArtPng;
   images::PixbufHandle picture;
   std::string drawingProblem;  // why a stored drawing does not open
@@ -56,7 +57,6 @@ void openDrawing(DraftForPainting& stored, Decoded& decoded) {
 Decoded decode(DraftForPainting stored) {
   Decoded decoded;
   openDrawing(stored, decoded);
-  if (decoded.history) return decoded;
   if (!stored.imageText) {
     decoded.pictureProblem = "it holds no picture";
     return decoded;
@@ -64,7 +64,12 @@ Decoded decode(DraftForPainting stored) {
   try {
     decoded.picture = DraftPictureLoader::decodeText(std::move(*stored.imageText),
                                                      images::PictureSize::natural());
+    if (decoded.history) {
+      decoded.standIn = images::surfaceFromPixbuf(decoded.picture.get());
+      decoded.picture.reset();
+    }
   } catch (const std::exception& failure) {
+    // A drawing that opens needs no picture.
     decoded.pictureProblem = failure.what();
   }
   return decoded;
@@ -86,9 +91,13 @@ async::Task<std::optional<PaintOpener::Start>> PaintOpener::fromDraft(std::int64
     // Wrapped here, on the UI thread, where the picture now belongs.
     Cairo::RefPtr<Cairo::ImageSurface> lineArt(
         new Cairo::ImageSurface(decoded.lineArt.release(), true));
+    Cairo::RefPtr<Cairo::ImageSurface> standIn;
+    if (decoded.standIn)
+      standIn = Cairo::RefPtr<Cairo::ImageSurface>(
+          new Cairo::ImageSurface(decoded.standIn.release(), true));
     co_return Start{PaintSession::reopen(id, std::move(lineArt), std::move(decoded.lineArtPng),
                                          std::move(*decoded.history)),
-                    PaintPicture{.address = {}, .image = {}, .draft = true}};
+                    PaintPicture{.address = {}, .image = {}, .draft = true, .standIn = standIn}};
   }
   if (!decoded.picture) {
     throw DraftRecordError(draft + " cannot be opened: " + decoded.pictureProblem);

@@ -154,6 +154,7 @@ PaintWidget::PaintWidget(std::shared_ptr<PaintSession> session, PaintPicture pic
   // work wherever the focus is on it.
   state::Navigator::setInitialFocus(*this, canvas_);
 
+  canvas_.setStandIn(picture.standIn);
   loadPicture(picture);
   initBackground();
 }

@@ -39,6 +39,8 @@ struct PaintPicture {
   // Opened from a draft: when the background cannot be loaded (offline), the drawing area takes
   // the picture's shape, so the draft still opens.
   bool draft = false;
+  // The drawing as it was saved, shown until its strokes are painted.
+  Cairo::RefPtr<Cairo::ImageSurface> standIn = {};
 };
 
 // The paint screen: brush and eraser strokes beneath the picture's lines. The drawing and what
