@@ -132,24 +132,26 @@ void CanvasModel::push(Step step) {
   redo_.clear();
 }
 
-// The done steps are taken back off a copy of the items, latest first, as undo would.
+// The done steps are found latest first, where undo would take them back from, and each item
+// is copied once, straight to its step.
 CanvasHistory CanvasModel::history() const {
   CanvasHistory history;
-  std::vector<CanvasItem> items = items_;
   history.done.resize(undo_.size());
+  const std::vector<CanvasItem>* items = &items_;
+  std::size_t end = items->size();
   for (std::size_t i = undo_.size(); i-- > 0;) {
     const Step& step = undo_[i];
     HistoryStep& out = history.done[i];
     out.kind = step.kind;
     if (step.kind == StepKind::Clear) {
-      items = step.cleared;
+      items = &step.cleared;
+      end = items->size();
       continue;
     }
-    out.item = std::move(items.back());
-    items.pop_back();
+    out.item = (*items)[--end];
     if (step.kind == StepKind::GroupAndAdd) {
-      std::vector<CanvasItem> earlier = std::move(std::get<ItemGroup>(items.back().shape).items);
-      items = std::move(earlier);
+      items = &std::get<ItemGroup>((*items)[--end].shape).items;
+      end = items->size();
     }
   }
   history.undone.reserve(redo_.size());
