@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <random>
 
@@ -110,6 +111,25 @@ DraftImage::Bytes fullDrawing(unsigned seed) {
   return bytes;
 }
 
+// The picture such a page was coloured on: black lines on transparent paper.
+DraftImage::Bytes lineArt() {
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1280, 720);
+  auto cr = Cairo::Context::create(surface);
+  std::mt19937 random(99);
+  std::uniform_real_distribution<double> unit(0, 1);
+  cr->set_line_width(4);
+  for (int shape = 0; shape < 40; ++shape) {
+    cr->arc(1280 * unit(random), 720 * unit(random), 20 + 100 * unit(random), 0, 2 * M_PI);
+    cr->stroke();
+  }
+  DraftImage::Bytes bytes;
+  surface->write_to_png_stream([&bytes](const unsigned char* data, unsigned int length) {
+    bytes.insert(bytes.end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+  });
+  return bytes;
+}
+
 // The strokes of such a page, as its paint screen keeps them: twenty pointer moves each.
 DraftImage::Bytes strokesOf(unsigned seed) {
   std::mt19937 random(seed);
@@ -140,13 +160,13 @@ std::size_t fillDatabase() {
       drawings.push_back(fullDrawing(seed + 1));
       strokes.push_back(strokesOf(seed + 1));
     }
-    const auto lineArt = std::make_shared<const DraftImage::Bytes>(fullDrawing(99));
+    const auto lines = std::make_shared<const DraftImage::Bytes>(lineArt());
     auto& store = crayonia::DraftImageProvider::db();
     for (int id = 1; id <= kDrafts; ++id) {
       const std::size_t variant = std::size_t(id % kVariants);
       testing_support::finish(store.insertOrUpdate(
           DraftImage(id, drawings[variant], std::nullopt, DraftImage::currentTimeText()),
-          crayonia::DraftDrawing{strokes[variant], lineArt}));
+          crayonia::DraftDrawing{strokes[variant], lines}));
     }
     const std::size_t size = drawings[0].size();
     if (write(pipe[1], &size, sizeof size) != sizeof size) _exit(1);
