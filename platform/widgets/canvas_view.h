@@ -93,6 +93,9 @@ class CanvasView : public Gtk::DrawingArea {
 
   // Logical pixels an arrow key moves a zoomed drawing.
   static constexpr double kKeyPanStep = 40;
+  // Layers of more strokes than this are painted on a worker thread: at some 65 µs a stroke,
+  // the UI thread would be held for more than a frame.
+  static constexpr std::size_t kPaintedAtOnce = 128;
 
   // Layers being painted on a worker thread: the first `strokes` strokes at `at`.
   struct Rebuild {
