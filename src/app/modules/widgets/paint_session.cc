@@ -32,7 +32,9 @@ widgets::CanvasSettings startSettings() {
 }
 
 // A line art decoded for drawing may be alpha alone; its file keeps it black on transparent.
-PaintSession::Bytes lineArtFile(const Cairo::RefPtr<Cairo::ImageSurface>& lineArt) {
+// Drawn from a copy of its own: the view may draw the line art meanwhile.
+PaintSession::Bytes lineArtFile(const Cairo::RefPtr<Cairo::ImageSurface>& shown) {
+  const Cairo::RefPtr<Cairo::ImageSurface> lineArt = images::copyOfPixels(shown);
   auto colour = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, lineArt->get_width(),
                                             lineArt->get_height());
   auto cr = Cairo::Context::create(colour);
