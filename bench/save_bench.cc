@@ -7,6 +7,7 @@
 #include "app/common/app_config.h"
 #include "app/modules/draft_image/controllers/draft_image_controller.h"
 #include "app/modules/draft_image/views/draft_image_view.h"
+#include "app/modules/draft_image/views/draft_tile_widget.h"
 #include "app/modules/home/controllers/home_controller.h"
 #include "app/modules/home/views/widgets/render_image_dialog.h"
 #include "app/modules/widgets/paint_widget.h"
@@ -155,9 +156,12 @@ void ReopenTwentyThousandStrokes(benchmark::State& state) {
   testing_support::runUntil([&] {
     auto views = testing_support::findAll<crayonia::DraftImageView>(screen.app.window());
     view = views.empty() ? nullptr : views.front();
-    return view && view->get_mapped() && view->grid().tileFor(0) &&
-           view->grid().tileFor(0)->get_mapped();
+    auto* tile = view ? dynamic_cast<crayonia::DraftTileWidget*>(view->grid().tileFor(0)) : nullptr;
+    return tile && tile->get_mapped() &&
+           tile->picture().state() == crayonia::DraftPictureWidget::State::Shown;
   });
+  // Tiles are placed from the main loop: until they are, a click may find nothing there.
+  testing_support::waitForFrame(*view);
   double longestHoldMs = 0;
   std::size_t items = 0;
   for (auto _ : state) {
