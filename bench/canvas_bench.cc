@@ -81,7 +81,8 @@ void UndoWithTenThousandStrokes(benchmark::State& state) {
 }
 BENCHMARK(UndoWithTenThousandStrokes)->Unit(benchmark::kMillisecond);
 
-// Undoing many times in a row reaches back past the view's snapshot now and then.
+// Undoing many times in a row reaches back past the view's snapshot now and then: the time the
+// main thread spends, for the layers behind the snapshot are then painted on a worker thread.
 void UndoOneHundredTimesInARow(benchmark::State& state) {
   Canvas canvas(10000);
   for (auto _ : state) {

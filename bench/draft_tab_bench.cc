@@ -1,10 +1,12 @@
-// The Draft tab with 200 drafts of 1280x720 drawings in a real database, in the whole app: how
+// The Draft tab with 200 drafts of 1280x720 drawings in a real database, each kept with its
+// 2,000 strokes and its line art as a paint screen opens it again, in the whole app: how
 // long after the tab is opened its first screen of pictures shows, the longest the main loop is
 // held up meanwhile, the main thread's time per step while scrolling to the end, and the memory
 // it costs. Times on the wall clock include what other processes of a busy machine take from
 // the main thread; "work" is the main thread's own processor time. Needs a display: run under
 // xvfb-run.
 #include "app/data/models/draft_image.h"
+#include "app/helper/drawing_codec.h"
 #include "app/modules/draft_image/controllers/draft_image_controller.h"
 #include "app/modules/draft_image/views/draft_image_view.h"
 #include "app/modules/draft_image/views/draft_tile_widget.h"
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <random>
 
@@ -41,6 +44,7 @@ using crayonia::DraftTileWidget;
 
 constexpr int kDrafts = 200;
 constexpr int kVariants = 8;
+constexpr int kStrokes = 2000;
 
 // The processor time the calling thread has used.
 double threadCpuMs() {
@@ -107,6 +111,42 @@ DraftImage::Bytes fullDrawing(unsigned seed) {
   return bytes;
 }
 
+// The picture such a page was coloured on: black lines on transparent paper.
+DraftImage::Bytes lineArt() {
+  auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1280, 720);
+  auto cr = Cairo::Context::create(surface);
+  std::mt19937 random(99);
+  std::uniform_real_distribution<double> unit(0, 1);
+  cr->set_line_width(4);
+  for (int shape = 0; shape < 40; ++shape) {
+    cr->arc(1280 * unit(random), 720 * unit(random), 20 + 100 * unit(random), 0, 2 * M_PI);
+    cr->stroke();
+  }
+  DraftImage::Bytes bytes;
+  surface->write_to_png_stream([&bytes](const unsigned char* data, unsigned int length) {
+    bytes.insert(bytes.end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+  });
+  return bytes;
+}
+
+// The strokes of such a page, as its paint screen keeps them: twenty pointer moves each.
+DraftImage::Bytes strokesOf(unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> x(0, 1280);
+  std::uniform_real_distribution<double> y(0, 720);
+  widgets::CanvasHistory history;
+  for (int stroke = 0; stroke < kStrokes; ++stroke) {
+    widgets::ColourStroke line{{}, 12, 0xFF000000u | std::uint32_t(random() & 0xFFFFFF)};
+    double px = x(random);
+    double py = y(random);
+    line.points.push_back({px, py});
+    for (int p = 0; p < 20; ++p) line.points.push_back({px += 6, py += (p % 2 ? 5 : -4)});
+    history.done.push_back({widgets::StepKind::Add, widgets::CanvasItem{std::move(line)}});
+  }
+  return crayonia::DrawingCodec::encode({1280, 720, std::move(history)});
+}
+
 // Fills the database in a process of its own, so that none of its memory counts as the app's;
 // the size of a drawing's PNG file comes back.
 std::size_t fillDatabase() {
@@ -115,11 +155,18 @@ std::size_t fillDatabase() {
   const pid_t child = fork();
   if (child == 0) {
     std::vector<DraftImage::Bytes> drawings;
-    for (unsigned seed = 0; seed < kVariants; ++seed) drawings.push_back(fullDrawing(seed + 1));
+    std::vector<DraftImage::Bytes> strokes;
+    for (unsigned seed = 0; seed < kVariants; ++seed) {
+      drawings.push_back(fullDrawing(seed + 1));
+      strokes.push_back(strokesOf(seed + 1));
+    }
+    const auto lines = std::make_shared<const DraftImage::Bytes>(lineArt());
     auto& store = crayonia::DraftImageProvider::db();
     for (int id = 1; id <= kDrafts; ++id) {
-      testing_support::finish(store.insertOrUpdate(DraftImage(
-          id, drawings[std::size_t(id % kVariants)], std::nullopt, DraftImage::currentTimeText())));
+      const std::size_t variant = std::size_t(id % kVariants);
+      testing_support::finish(store.insertOrUpdate(
+          DraftImage(id, drawings[variant], std::nullopt, DraftImage::currentTimeText()),
+          crayonia::DraftDrawing{strokes[variant], lines}));
     }
     const std::size_t size = drawings[0].size();
     if (write(pipe[1], &size, sizeof size) != sizeof size) _exit(1);

@@ -8,8 +8,11 @@
 
 namespace db {
 
-Database::Database(std::string path, int version, CreateStep create)
-    : path_(std::move(path)), version_(version), create_(std::move(create)) {}
+Database::Database(std::string path, int version, CreateStep create, UpgradeStep upgrade)
+    : path_(std::move(path)),
+      version_(version),
+      create_(std::move(create)),
+      upgrade_(std::move(upgrade)) {}
 
 Database::~Database() = default;
 
@@ -36,6 +39,14 @@ std::unique_ptr<Connection> Database::open() {
       // Another process may have made the tables since the version was read.
       if (connection->version() != 0) return;
       create_(*connection, version_);
+      connection->setVersion(version_);
+    });
+  } else if (found < version_ && upgrade_) {
+    connection->transaction([&] {
+      // Another process may have upgraded it since the version was read.
+      const int now = connection->version();
+      if (now >= version_) return;
+      upgrade_(*connection, now, version_);
       connection->setVersion(version_);
     });
   } else if (found != version_) {

@@ -3,8 +3,10 @@
 // main loop.
 //
 // The file is opened by the first job that needs it. A file without a schema version gets
-// the creation step and the version in one transaction. When opening fails the job fails with
-// a DatabaseError and the next job tries again; the file itself is never replaced.
+// the creation step and the version in one transaction; a file of an earlier version gets the
+// upgrade step and the version in one transaction, so it is upgraded whole or not at all. When
+// opening fails the job fails with a DatabaseError and the next job tries again; the file itself is
+// never replaced.
 #pragma once
 
 #include "async/serial_worker.h"
@@ -23,10 +25,13 @@ namespace db {
 
 // Makes the tables of a new database of `version`.
 using CreateStep = std::function<void(Connection&, int version)>;
+// Brings the tables of a database of version `from` to version `to`.
+using UpgradeStep = std::function<void(Connection&, int from, int to)>;
 
 class Database {
  public:
-  Database(std::string path, int version, CreateStep create);
+  // Without an upgrade step, a file of an earlier version cannot be used.
+  Database(std::string path, int version, CreateStep create, UpgradeStep upgrade = {});
   // Waits for the jobs already started.
   ~Database();
   Database(const Database&) = delete;
@@ -59,6 +64,7 @@ class Database {
   const std::string path_;
   const int version_;
   const CreateStep create_;
+  const UpgradeStep upgrade_;
   std::unique_ptr<Connection> connection_;  // lane only
   async::SerialWorker lane_;                // last: its end waits for the jobs using the above
 };

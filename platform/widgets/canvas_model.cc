@@ -1,5 +1,9 @@
 #include "canvas_model.h"
 
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+
 namespace widgets {
 namespace {
 
@@ -22,7 +26,7 @@ void scale(CanvasItem& item, double factor) {
         } else if constexpr (std::is_same_v<Shape, ColourFill>) {
           shape.scale *= factor;
         } else {
-          for (CanvasPoint& point : shape.points) point = {point.x * factor, point.y * factor};
+          shape.points.scale(factor);
           shape.width *= factor;
         }
       },
@@ -30,6 +34,38 @@ void scale(CanvasItem& item, double factor) {
 }
 
 }  // namespace
+
+PointList::PointList(std::initializer_list<CanvasPoint> points)
+    : PointList(std::vector<CanvasPoint>(points)) {}
+
+PointList::PointList(std::vector<CanvasPoint> points) {
+  if (!points.empty()) points_ = std::make_shared<std::vector<CanvasPoint>>(std::move(points));
+}
+
+std::vector<CanvasPoint>& PointList::own() {
+  if (!points_) {
+    points_ = std::make_shared<std::vector<CanvasPoint>>();
+  } else if (points_.use_count() != 1) {
+    points_ = std::make_shared<std::vector<CanvasPoint>>(*points_);
+  } else {
+    // The last other holder may have let go on another thread: what it read comes first.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
+  return *points_;
+}
+
+void PointList::scale(double factor) {
+  if (empty()) return;
+  for (CanvasPoint& point : own()) point = {point.x * factor, point.y * factor};
+}
+
+bool PointList::operator==(const PointList& other) const {
+  return points_ == other.points_ || std::equal(begin(), end(), other.begin(), other.end());
+}
+
+bool PointList::operator==(const std::vector<CanvasPoint>& other) const {
+  return std::equal(begin(), end(), other.begin(), other.end());
+}
 
 CanvasModel::CanvasModel(CanvasSettings settings) : settings_(settings) {}
 
@@ -60,7 +96,12 @@ std::vector<const CanvasItem*> CanvasModel::strokesInOrder() const {
 }
 
 void CanvasModel::apply(Step& step) {
-  if (step.merged) {
+  if (step.kind == StepKind::Clear) {
+    step.cleared = std::move(items_);
+    items_.clear();
+    return;
+  }
+  if (step.kind == StepKind::GroupAndAdd) {
     ItemGroup group{std::move(items_)};
     items_.clear();
     items_.push_back(CanvasItem{std::move(group)});
@@ -70,12 +111,90 @@ void CanvasModel::apply(Step& step) {
 }
 
 void CanvasModel::revert(Step& step) {
+  if (step.kind == StepKind::Clear) {
+    items_ = std::move(step.cleared);
+    step.cleared.clear();
+    return;
+  }
   step.item = std::move(items_.back());
   items_.pop_back();
-  if (step.merged) {
+  if (step.kind == StepKind::GroupAndAdd) {
     ItemGroup group = std::move(std::get<ItemGroup>(items_.back().shape));
     items_ = std::move(group.items);
   }
+}
+
+void CanvasModel::push(Step step) {
+  apply(step);
+  step.serial = ++serials_;
+  ++revision_;
+  undo_.push_back(std::move(step));
+  redo_.clear();
+}
+
+// The done steps are found latest first, where undo would take them back from, and each item
+// is copied once, straight to its step.
+CanvasHistory CanvasModel::history() const {
+  CanvasHistory history;
+  history.done.resize(undo_.size());
+  const std::vector<CanvasItem>* items = &items_;
+  std::size_t end = items->size();
+  for (std::size_t i = undo_.size(); i-- > 0;) {
+    const Step& step = undo_[i];
+    HistoryStep& out = history.done[i];
+    out.kind = step.kind;
+    if (step.kind == StepKind::Clear) {
+      items = &step.cleared;
+      end = items->size();
+      continue;
+    }
+    out.item = (*items)[--end];
+    if (step.kind == StepKind::GroupAndAdd) {
+      items = &std::get<ItemGroup>((*items)[--end].shape).items;
+      end = items->size();
+    }
+  }
+  history.undone.reserve(redo_.size());
+  for (auto step = redo_.rbegin(); step != redo_.rend(); ++step) {
+    history.undone.push_back({step->kind, step->item});
+  }
+  return history;
+}
+
+void CanvasModel::restore(CanvasHistory history) {
+  auto toStep = [](HistoryStep& step) {
+    if (step.kind != StepKind::Clear && !step.item) {
+      throw std::invalid_argument("a step of the history adds no item");
+    }
+    return Step{step.kind, std::move(step.item), {}, 0};
+  };
+  std::vector<Step> undone;
+  undone.reserve(history.undone.size());
+  for (auto step = history.undone.rbegin(); step != history.undone.rend(); ++step) {
+    undone.push_back(toStep(*step));
+    undone.back().serial = ++serials_;
+  }
+  std::vector<Step> done;
+  done.reserve(history.done.size());
+  for (HistoryStep& step : history.done) done.push_back(toStep(step));
+  items_.clear();
+  undo_.clear();
+  for (Step& step : done) {
+    apply(step);
+    step.serial = ++serials_;
+    undo_.push_back(std::move(step));
+  }
+  redo_ = std::move(undone);
+  stroking_ = false;
+  ++revision_;
+  changed_.emit(CanvasChange::Restored);
+}
+
+void CanvasModel::clear() {
+  release();
+  if (items_.empty()) return;
+  push(Step{StepKind::Clear, std::nullopt, {}, 0});
+  changed_.emit(CanvasChange::History);
 }
 
 void CanvasModel::scaleItems(double factor) {
@@ -83,6 +202,7 @@ void CanvasModel::scaleItems(double factor) {
   for (auto* history : {&undo_, &redo_}) {
     for (Step& step : *history) {
       if (step.item) scale(*step.item, factor);
+      for (CanvasItem& item : step.cleared) scale(item, factor);
     }
   }
   changed_.emit(CanvasChange::History);
@@ -115,13 +235,10 @@ void CanvasModel::press(CanvasPoint point, double widthScale) {
   if (settings_.mode == DrawingMode::Draw) {
     step.item = CanvasItem{ColourStroke{{point}, width, settings_.colour}};
   } else {
-    step.merged = true;
+    step.kind = StepKind::GroupAndAdd;
     step.item = CanvasItem{EraseStroke{{point}, width}};
   }
-  apply(step);
-  ++revision_;
-  undo_.push_back(std::move(step));
-  redo_.clear();
+  push(std::move(step));
   stroking_ = true;
   changed_.emit(CanvasChange::StrokeStarted);
 }
@@ -130,6 +247,7 @@ void CanvasModel::move(CanvasPoint point) {
   if (!stroking_) return;
   appendPoint(point);
   ++revision_;
+  undo_.back().serial = ++serials_;
   changed_.emit(CanvasChange::StrokeExtended);
 }
 
@@ -148,10 +266,7 @@ void CanvasModel::addFill(ColourFill fill) {
   release();
   Step step;
   step.item = CanvasItem{std::move(fill)};
-  apply(step);
-  ++revision_;
-  undo_.push_back(std::move(step));
-  redo_.clear();
+  push(std::move(step));
   changed_.emit(CanvasChange::Filled);
 }
 

@@ -8,6 +8,7 @@
 #include <sigc++/signal.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -21,10 +22,41 @@ struct CanvasPoint {
   bool operator==(const CanvasPoint&) const = default;
 };
 
+// The points of a stroke, shared between copies of it: a copy of a drawing of many strokes
+// copies no points, and a copy handed to another thread stays as it is while the stroke it came
+// from grows, for a list that is shared is copied at its first change.
+class PointList {
+ public:
+  PointList() = default;
+  PointList(std::initializer_list<CanvasPoint> points);
+  explicit PointList(std::vector<CanvasPoint> points);
+
+  std::size_t size() const { return points_ ? points_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  const CanvasPoint& operator[](std::size_t i) const { return (*points_)[i]; }
+  const CanvasPoint& front() const { return points_->front(); }
+  const CanvasPoint& back() const { return points_->back(); }
+  const CanvasPoint* begin() const { return points_ ? points_->data() : nullptr; }
+  const CanvasPoint* end() const { return begin() + size(); }
+
+  void push_back(CanvasPoint point) { own().push_back(point); }
+  // Moves every point to (x * factor, y * factor).
+  void scale(double factor);
+
+  bool operator==(const PointList& other) const;
+  bool operator==(const std::vector<CanvasPoint>& other) const;
+
+ private:
+  // The points, made this list's alone first when they are shared.
+  std::vector<CanvasPoint>& own();
+
+  std::shared_ptr<std::vector<CanvasPoint>> points_;  // null while there are none
+};
+
 // A line through its points in a colour (0xAARRGGBB) and a width, in the drawing's own
 // coordinates (a view decides what they are: the pixels of the picture it shows, for one).
 struct ColourStroke {
-  std::vector<CanvasPoint> points;
+  PointList points;
   double width = 0;
   std::uint32_t colour = 0;
   bool operator==(const ColourStroke&) const = default;
@@ -32,7 +64,7 @@ struct ColourStroke {
 
 // Clears what earlier items painted, along its points.
 struct EraseStroke {
-  std::vector<CanvasPoint> points;
+  PointList points;
   double width = 0;
   bool operator==(const EraseStroke&) const = default;
 };
@@ -75,14 +107,33 @@ struct CanvasSettings {
   double maxZoom = 5.0;
 };
 
+// How a step of the history changes the items: it adds one, it first groups every item there
+// is and then adds one (an erase stroke), or it takes every item away.
+enum class StepKind : std::uint8_t { Add, GroupAndAdd, Clear };
+
+struct HistoryStep {
+  StepKind kind = StepKind::Add;
+  std::optional<CanvasItem> item;  // the item added; none for Clear
+  bool operator==(const HistoryStep&) const = default;
+};
+
+// A drawing as the steps that made it, held apart from any model: replayed on an empty canvas,
+// `done` gives the items, and `undone` can be redone.
+struct CanvasHistory {
+  std::vector<HistoryStep> done;    // the oldest first
+  std::vector<HistoryStep> undone;  // the next to redo first
+  bool operator==(const CanvasHistory&) const = default;
+};
+
 // What changed, so that a view can repaint only what it must.
 enum class CanvasChange {
   Settings,        // mode, colour, width or background
   StrokeStarted,   // a new stroke (after a merge, for an erase stroke) is the last item
   StrokeExtended,  // the last stroke got a point
   StrokeEnded,
-  History,  // undo or redo: the items are other than before
-  Filled,   // a fill is the last item
+  History,   // undo, redo or a clear: strokes were taken off the end, or put back there
+  Filled,    // a fill is the last item
+  Restored,  // the items are others altogether
 };
 
 class CanvasModel {
@@ -102,7 +153,7 @@ class CanvasModel {
   const Cairo::RefPtr<Cairo::ImageSurface>& background() const { return background_; }
   void setBackground(Cairo::RefPtr<Cairo::ImageSurface> background);
 
-  // A copy of the drawn items.
+  // A copy of the drawn items; their points are shared, so it is cheap however many there are.
   std::vector<CanvasItem> items() const { return items_; }
   // The drawn items without copying, for painting them.
   const std::vector<CanvasItem>& itemsView() const { return items_; }
@@ -113,6 +164,18 @@ class CanvasModel {
   // Moves on with every change of what is drawn (a stroke, a point of it, undo, redo), so a
   // reader can tell whether the drawing is still the one it saw.
   std::uint64_t revision() const { return revision_; }
+
+  // Stands for the items and the undo history as they are: it is the same again only when both
+  // are as they were then (an undo and its redo lead back to it; a new step never does).
+  std::uint64_t position() const { return undo_.empty() ? 0 : undo_.back().serial; }
+
+  // The items and both histories as steps, copied. Costs one copy of every item.
+  CanvasHistory history() const;
+  // Replaces the items and both histories with `history`'s; ends a stroke in progress. Throws
+  // std::invalid_argument for a step that adds no item.
+  void restore(CanvasHistory history);
+  // Takes every item away as one new step; nothing when nothing is drawn.
+  void clear();
 
   // Moves every item, drawn or in the histories, into coordinates `factor` times as large.
   void scaleItems(double factor);
@@ -136,15 +199,19 @@ class CanvasModel {
   sigc::signal<void(CanvasChange)>& signalChanged() { return changed_; }
 
  private:
-  // One undoable step. While applied its item lives at the end of `items_`; while undone it
-  // is kept here.
+  // One undoable step. While applied its item lives at the end of `items_`, and a clear keeps
+  // the items it took; while undone the item is kept here.
   struct Step {
-    bool merged = false;  // the step grouped every earlier item before adding its stroke
+    StepKind kind = StepKind::Add;
     std::optional<CanvasItem> item;
+    std::vector<CanvasItem> cleared;
+    std::uint64_t serial = 0;  // new whenever what the step holds changes
   };
 
   void apply(Step& step);
   void revert(Step& step);
+  // Applies `step` as a new step: the redo history goes.
+  void push(Step step);
   void appendPoint(CanvasPoint point);
 
   CanvasSettings settings_;
@@ -154,6 +221,7 @@ class CanvasModel {
   std::vector<Step> redo_;
   bool stroking_ = false;
   std::uint64_t revision_ = 0;
+  std::uint64_t serials_ = 0;
   sigc::signal<void(CanvasChange)> changed_;
 };
 

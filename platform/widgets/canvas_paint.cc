@@ -30,7 +30,7 @@ void paintFill(const Cairo::RefPtr<Cairo::Context>& cr, const ColourFill& fill) 
 
 void paintStroke(const Cairo::RefPtr<Cairo::Context>& cr, const CanvasItem& item) {
   if (const auto* fill = std::get_if<ColourFill>(&item.shape)) return paintFill(cr, *fill);
-  const std::vector<CanvasPoint>* points = nullptr;
+  const PointList* points = nullptr;
   double width = 0;
   if (const auto* stroke = std::get_if<ColourStroke>(&item.shape)) {
     cr->set_operator(Cairo::OPERATOR_OVER);

@@ -76,6 +76,7 @@ CanvasView::CanvasView(CanvasModel& model) : model_(model) {
 }
 
 CanvasView::~CanvasView() {
+  dropRebuild();
   alive_.reset();
   repaint_.disconnect();
 }
@@ -124,6 +125,9 @@ void CanvasView::followReference() {
   reference_ = next;
   const double after = fit();
   if (before != after && (model_.canUndo() || model_.canRedo())) {
+    // Strokes being painted elsewhere are painted where they were.
+    dropRebuild();
+    base_.clear();
     model_.scaleItems(before / after);
   }
 }
@@ -209,21 +213,39 @@ void CanvasView::on_size_allocate(Gtk::Allocation& allocation) {
   width_ = allocation.get_width();
   height_ = allocation.get_height();
   scale_ = scale;
-  committed_.clear();
-  active_.clear();
   clampPan();
   repaintLayers();
 }
 
-// Paints every layer again at the current zoom and pan.
+// Paints every layer again at the current zoom and pan. Too many strokes are painted on a
+// worker, and the layers there are shown moved meanwhile.
 void CanvasView::repaintLayers() {
   repaint_.disconnect();
   if (width_ <= 0 || height_ <= 0) return;
+  const std::size_t strokes = model_.strokesInOrder().size();
+  if (strokes > kPaintedAtOnce) {
+    if (!committed_) showStandIn();
+    rebuildOnWorker(strokes - std::min(strokes, kRepaintedOnUndo / 2));
+    queue_draw();
+    return;
+  }
+  dropRebuild();
   painted_ = placement();
   base_.clear();
+  if (!fitsView(committed_)) committed_.clear();
+  if (!fitsView(active_)) active_.clear();
   repaintStrokes();
   repaintPicture();
   queue_draw();
+}
+
+const Cairo::RefPtr<Cairo::ImageSurface>& CanvasView::writableCommitted() {
+  if (cairo_surface_get_reference_count(committed_->cobj()) > 1) {
+    auto copy = newLayer();
+    copyInto(copy, committed_);
+    committed_ = copy;
+  }
+  return committed_;
 }
 
 void CanvasView::repaintPicture() {
@@ -237,13 +259,21 @@ void CanvasView::repaintStrokes() {
   activeColour_ = model_.stroking() && !strokes.empty() &&
                   std::holds_alternative<ColourStroke>(strokes.back()->shape);
   const std::size_t committed = strokes.size() - (activeColour_ ? 1 : 0);
+  const bool baseStale = !base_ || baseStrokes_ > committed;
+  if ((baseStale ? committed : committed - baseStrokes_) > kPaintedAtOnce) {
+    rebuildOnWorker(committed - std::min(committed, kRepaintedOnUndo / 2));
+    return;
+  }
 
-  if (!base_ || baseStrokes_ > committed) {
+  if (baseStale) {
     base_ = newLayer();
     baseStrokes_ = committed > kRepaintedOnUndo / 2 ? committed - kRepaintedOnUndo / 2 : 0;
     paintStrokes(layerContext(base_), strokes, 0, baseStrokes_);
   }
-  if (!committed_) committed_ = newLayer();
+  // Painted over whole: a layer a capture still reads is left to it.
+  if (!committed_ || cairo_surface_get_reference_count(committed_->cobj()) > 1) {
+    committed_ = newLayer();
+  }
   copyInto(committed_, base_);
   paintStrokes(layerContext(committed_), strokes, baseStrokes_, committed);
   committedStrokes_ = committed;
@@ -278,7 +308,7 @@ void CanvasView::paintSegment(CanvasPoint from, CanvasPoint to) {
     segment.shape = EraseStroke{{from, to}, erase->width};
   }
   // A colour stroke grows in its own layer; an erase stroke clears the committed strokes.
-  paintStroke(layerContext(activeColour_ ? active_ : committed_), segment);
+  paintStroke(layerContext(activeColour_ ? active_ : writableCommitted()), segment);
   const double width = std::holds_alternative<ColourStroke>(item.shape)
                            ? std::get<ColourStroke>(item.shape).width
                            : std::get<EraseStroke>(item.shape).width;
@@ -345,7 +375,7 @@ void CanvasView::onModelChanged(CanvasChange change) {
     case CanvasChange::StrokeEnded: {
       // Only what the stroke covers: the rest of the layers is left as it is.
       if (activeColour_ && !activeExtent_.has_zero_area()) {
-        auto cr = Cairo::Context::create(committed_);
+        auto cr = Cairo::Context::create(writableCommitted());
         Gdk::Cairo::add_rectangle_to_path(cr, activeExtent_);
         cr->clip();
         cr->set_source(active_, 0, 0);
@@ -361,7 +391,7 @@ void CanvasView::onModelChanged(CanvasChange change) {
     }
     case CanvasChange::Filled: {
       const CanvasItem& item = model_.itemsView().back();
-      paintStroke(layerContext(committed_), item);
+      paintStroke(layerContext(writableCommitted()), item);
       ++committedStrokes_;
       advanceBase();
       // A tap's fill shows at once, as a stroke does.
@@ -374,11 +404,23 @@ void CanvasView::onModelChanged(CanvasChange change) {
       break;
     }
     case CanvasChange::History:
-      if (painted_ == placement()) {
+      if (rebuild_) {
+        // What shows is stale until the worker's layers come; they do only while they hold
+        // strokes that are still there.
+        rebuild_->fewestSince = std::min(rebuild_->fewestSince, model_.strokesInOrder().size());
+        if (rebuild_->fewestSince < rebuild_->strokes) repaintLayers();
+      } else if (painted_ == placement()) {
         repaintStrokes();
       } else {
         repaintLayers();
       }
+      break;
+    case CanvasChange::Restored:
+      // Nothing of the layers is of this drawing.
+      dropRebuild();
+      base_.clear();
+      committed_.clear();
+      repaintLayers();
       break;
   }
 }
@@ -566,12 +608,11 @@ DrawingSnapshot CanvasView::snapshot() const {
   // Unzoomed and with no stroke in progress, the view holds the drawing painted already; a
   // copy of it costs far less than painting every stroke again.
   const bool unzoomed = painted_ == Placement{fit(), 0, 0} && placement() == painted_;
-  if (committed_ && unzoomed && !model_.stroking() &&
+  if (committed_ && unzoomed && !rebuild_ && fitsView(committed_) && !model_.stroking() &&
       committedStrokes_ == model_.strokesInOrder().size()) {
-    snapshot.painted = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, committed_->get_width(),
-                                                   committed_->get_height());
-    cairo_surface_set_device_scale(snapshot.painted->cobj(), scale_, scale_);
-    copyInto(snapshot.painted, committed_);
+    // Shared, not copied: the view copies the layer before it draws on it while the capture
+    // still reads it.
+    snapshot.painted = images::handOver(committed_);
     snapshot.paintedScale = scale_;
   }
   return snapshot;

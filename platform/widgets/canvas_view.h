@@ -12,6 +12,8 @@
 // sharp as an unzoomed one. After a zoom or a pan
 // the old layers are shown moved until they are painted again, once the view is idle. Undo
 // and redo paint from the model again, starting from a snapshot of all but the latest strokes.
+// Layers that would take more strokes than a frame allows are painted on a worker thread; the
+// old ones (or a stand-in picture of the drawing) show until the new ones are ready.
 #pragma once
 
 #include "async/task.h"
@@ -25,8 +27,11 @@
 #include <gtkmm/drawingarea.h>
 #include <gtkmm/gesturezoom.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace widgets {
 
@@ -40,6 +45,13 @@ class CanvasView : public Gtk::DrawingArea {
   // top-left corner; it is drawn, never drawn on, so it may be shared. Null shows none.
   void setPicture(Cairo::RefPtr<Cairo::ImageSurface> picture);
   const Cairo::RefPtr<Cairo::ImageSurface>& picture() const { return picture_; }
+
+  // The drawing as it was last seen (the strokes, and the picture over them, filling the view),
+  // shown in place of the strokes until they have first been painted: a drawing of many
+  // strokes opened again shows at once.
+  void setStandIn(Cairo::RefPtr<Cairo::ImageSurface> standIn) { standIn_ = std::move(standIn); }
+  // True while layers are being painted on a worker thread.
+  bool painting() const { return rebuild_.has_value(); }
 
   double zoom() const { return zoom_; }
   // Zooms to `zoom` (kept within the model's limits), keeping the point at (x, y) of the view
@@ -82,6 +94,22 @@ class CanvasView : public Gtk::DrawingArea {
 
   // Logical pixels an arrow key moves a zoomed drawing.
   static constexpr double kKeyPanStep = 40;
+  // Layers of more strokes than this are painted on a worker thread: at some 65 µs a stroke,
+  // the UI thread would be held for more than a frame.
+  static constexpr std::size_t kPaintedAtOnce = 128;
+
+  // Layers being painted on a worker thread: the first `strokes` strokes at `at`.
+  struct Rebuild {
+    std::uint64_t ticket = 0;
+    Placement at;
+    int width = 0;
+    int height = 0;
+    int scale = 1;
+    std::size_t strokes = 0;
+    std::size_t fewestSince = 0;  // the fewest strokes there were since it began
+    // Set when the layers are no longer wanted: the worker stops painting them.
+    std::shared_ptr<std::atomic<bool>> unwanted = std::make_shared<std::atomic<bool>>(false);
+  };
 
   // Everything the view shows: its ground, the layers and the focus ring.
   void paintView(const Cairo::RefPtr<Cairo::Context>& cr);
@@ -95,6 +123,16 @@ class CanvasView : public Gtk::DrawingArea {
   Cairo::RefPtr<Cairo::Context> layerContext(const Cairo::RefPtr<Cairo::ImageSurface>& layer) const;
   void repaintLayers();
   void repaintStrokes();
+  // Paints the first `strokes` strokes on a worker thread, to become the base layer.
+  void rebuildOnWorker(std::size_t strokes);
+  void dropRebuild();
+  static async::Task<void> paintOnWorker(std::weak_ptr<char> alive, CanvasView* self,
+                                         Rebuild rebuild, std::vector<CanvasItem> items);
+  // The first layers of a drawing whose strokes are being painted: the stand-in, if any.
+  void showStandIn();
+  // The committed layer, ready to be drawn on: a capture may still be reading it.
+  const Cairo::RefPtr<Cairo::ImageSurface>& writableCommitted();
+  bool fitsView(const Cairo::RefPtr<Cairo::ImageSurface>& layer) const;
   void repaintPicture();
   void placementChanged();
   void advanceBase();
@@ -131,6 +169,9 @@ class CanvasView : public Gtk::DrawingArea {
   bool activeColour_ = false;
   Gdk::Rectangle activeExtent_;  // what of `active_` is painted
   Cairo::RefPtr<Cairo::ImageSurface> pictureLayer_;
+  Cairo::RefPtr<Cairo::ImageSurface> standIn_;
+  std::optional<Rebuild> rebuild_;
+  std::uint64_t tickets_ = 0;
 
   GdkRGBA ground_{0, 0, 0, 0};  // the background colour of its style, under the strokes
   double zoom_ = 1.0;

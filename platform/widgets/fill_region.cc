@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <stdexcept>
 #include <utility>
 
 namespace widgets {
@@ -63,6 +65,36 @@ RunMask RunMask::fromBits(const std::vector<std::uint8_t>& bits, int width, int 
   }
   mask.rowStart_.push_back(static_cast<std::uint32_t>(mask.runs_.size()));
   mask.runs_.shrink_to_fit();
+  return mask;
+}
+
+RunMask RunMask::fromRuns(int top, std::vector<std::uint32_t> rowStart,
+                          std::vector<std::uint32_t> runs) {
+  if (rowStart.empty() || rowStart.front() != 0 || rowStart.back() != runs.size() ||
+      runs.size() % 2 != 0) {
+    throw std::invalid_argument("the rows do not cover the runs");
+  }
+  RunMask mask;
+  mask.top_ = top;
+  for (std::size_t row = 0; row + 1 < rowStart.size(); ++row) {
+    const std::uint32_t begin = rowStart[row];
+    const std::uint32_t end = rowStart[row + 1];
+    if (end < begin || (end - begin) % 2 != 0) throw std::invalid_argument("a row's runs are cut");
+    for (std::uint32_t i = begin; i < end; i += 2) {
+      // Each run is inside the picture's columns, after the one before it in its row.
+      if (runs[i] >= runs[i + 1] || runs[i + 1] > std::uint32_t(INT32_MAX) ||
+          (i > begin && runs[i] <= runs[i - 1])) {
+        throw std::invalid_argument("the runs of a row are out of order");
+      }
+      const int left = int(runs[i]);
+      const int right = int(runs[i + 1]);
+      mask.left_ = mask.area_ == 0 ? left : std::min(mask.left_, left);
+      mask.right_ = std::max(mask.right_, right);
+      mask.area_ += std::size_t(right - left);
+    }
+  }
+  mask.rowStart_ = std::move(rowStart);
+  mask.runs_ = std::move(runs);
   return mask;
 }
 

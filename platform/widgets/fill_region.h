@@ -19,6 +19,11 @@ class RunMask {
   // The pixels of `bits` (row by row, `width` wide, nonzero = inside), placed with their
   // first row at `top` and first column at `left`.
   static RunMask fromBits(const std::vector<std::uint8_t>& bits, int width, int top, int left = 0);
+  // The runs of rows from `top`: `rowStart` holds each row's first index into `runs` and, last,
+  // the end of `runs`, which holds begin, end, begin, end, ... in order along each row. Throws
+  // std::invalid_argument when they are not such runs.
+  static RunMask fromRuns(int top, std::vector<std::uint32_t> rowStart,
+                          std::vector<std::uint32_t> runs);
 
   int top() const { return top_; }
   int rows() const { return static_cast<int>(rowStart_.empty() ? 0 : rowStart_.size() - 1); }
@@ -38,6 +43,10 @@ class RunMask {
       }
     }
   }
+
+  // What fromRuns takes.
+  const std::vector<std::uint32_t>& rowStarts() const { return rowStart_; }
+  const std::vector<std::uint32_t>& runs() const { return runs_; }
 
   bool operator==(const RunMask&) const = default;
 

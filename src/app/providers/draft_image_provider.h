@@ -9,11 +9,27 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace crayonia {
+
+// What a draft keeps beside its picture so that it can be gone on with: the drawing and its
+// history (DrawingCodec's form), and the line art they lie beneath, a PNG file.
+struct DraftDrawing {
+  DraftImage::Bytes drawing;
+  std::shared_ptr<const DraftImage::Bytes> lineArt;
+};
+
+// A stored draft as the paint screen opens it; each part absent when none is stored.
+struct DraftForPainting {
+  std::int64_t id = 0;
+  std::optional<std::string> imageText;  // the picture's stored text
+  std::optional<DraftImage::Bytes> drawing;
+  std::optional<DraftImage::Bytes> lineArt;
+};
 
 struct DraftChange {
   enum class Kind { Written, Deleted };
@@ -26,9 +42,13 @@ struct DraftChange {
 // operations start, and completes on the main loop; a failure (the file cannot be opened or
 // written) completes the operation with a db::DatabaseError and the next operation tries the
 // file again.
+//
+// Version 2 of the file keeps beside a draft's picture, in tables of their own, the drawing
+// and the line art that its paint screen opens again; a file of version 1 is upgraded to it
+// the first time it opens, its drafts as they were.
 class DraftImageProvider {
  public:
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
   static constexpr const char* kFileName = "draft-image-db";
 
   // The one store of the process, made at its first use.
@@ -50,13 +70,27 @@ class DraftImageProvider {
   async::Task<int> updateDraftImage(DraftImage draft);
   // Saves `draft` in one step. The first save of an id stores the current time as its
   // creation time and empty text as its update time; later saves replace the picture and the
-  // update time and keep the creation time. Completes with the draft as stored.
-  async::Task<DraftImage> insertOrUpdate(DraftImage draft);
+  // update time and keep the creation time. With `drawing` the drawing is stored with the
+  // picture in the same transaction; without, a drawing stored before is removed, so what
+  // opens again is never older than the picture. Completes with the draft as stored.
+  async::Task<DraftImage> insertOrUpdate(DraftImage draft,
+                                         std::optional<DraftDrawing> drawing = std::nullopt);
+  // Draft `id` with its drawing and line art, read as stored; nothing when there is no such
+  // draft.
+  async::Task<std::optional<DraftForPainting>> getDraftForPainting(std::int64_t id);
+  // The ids of every draft, in no order.
+  async::Task<std::vector<std::int64_t>> getDraftIds();
   // Removes the draft with `id`; no such draft is not an error.
   async::Task<void> deleteDraftImage(std::int64_t id);
 
   // Emitted on the main loop after a draft has been written or deleted.
   sigc::signal<void(const DraftChange&)>& signalChanged() { return changed_; }
+
+  // Whether there is a draft `id`, as this process knows it: the ids are read at the first ask
+  // (false until they have come) and follow this process's writes and deletions from then on.
+  bool hasDraft(std::int64_t id);
+  // Emitted on the main loop whenever hasDraft may answer otherwise.
+  sigc::signal<void()>& signalIdsChanged() { return idsChanged_; }
 
   // "<databases directory>/draft-image-db"
   static std::string databasePath();
@@ -68,12 +102,21 @@ class DraftImageProvider {
  private:
   DraftImageProvider();
   static void createDB(::db::Connection& connection, int version);
+  static void upgradeDB(::db::Connection& connection, int from, int to);
   void changed(std::int64_t id, DraftChange::Kind kind);
   // Logs the problem of each broken row the first time it is listed.
   void reportProblems(std::int64_t id, const std::string& problem);
 
+  static async::Task<void> readIds(unsigned generation);
+  void noteId(std::int64_t id, DraftChange::Kind kind);
+
   std::unique_ptr<::db::Database> database_;
   sigc::signal<void(const DraftChange&)> changed_;
+  sigc::signal<void()> idsChanged_;
+  std::optional<std::set<std::int64_t>> ids_;
+  bool readingIds_ = false;
+  std::vector<DraftChange> changedWhileReading_;  // the read may not see them
+  unsigned generation_ = 0;          // of the database; a reset leaves a read of ids going alone
   std::set<std::int64_t> reported_;  // drafts whose broken row has been logged
   bool saveIndexChecked_ = false;    // lane only
 };

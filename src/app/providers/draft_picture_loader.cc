@@ -36,16 +36,17 @@ void deliver(const std::shared_ptr<DraftPictureRequest>& request, DraftPictureOu
   if (done) done(std::move(outcome));
 }
 
-// Worker thread. The text goes as soon as it has become bytes: it is the largest part.
-images::PixbufHandle decodeDraft(std::string text, const images::PictureSize& size) {
+}  // namespace
+
+// The text goes as soon as it has become bytes: it is the largest part.
+images::PixbufHandle DraftPictureLoader::decodeText(std::string text,
+                                                    const images::PictureSize& size) {
   const ImageHelper::Bytes bytes = ImageHelper::getImageBinary(text);
   std::string().swap(text);
   return images::decodePicture(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), size,
       "its PNG file");
 }
-
-}  // namespace
 
 DraftPictureTicket& DraftPictureTicket::operator=(DraftPictureTicket&& other) noexcept {
   if (this != &other) {
@@ -150,7 +151,7 @@ async::Task<Glib::RefPtr<Gdk::Pixbuf>> DraftPictureLoader::readPicture(DraftImag
   images::PixbufHandle decoded;
   try {
     decoded = co_await async::onWorker(
-        [text = std::move(text), size]() mutable { return decodeDraft(std::move(text), size); });
+        [text = std::move(text), size]() mutable { return decodeText(std::move(text), size); });
   } catch (const std::exception& failure) {
     throw DraftRecordError("the picture of draft " + std::to_string(id) +
                            " cannot be read: " + failure.what());

@@ -3,6 +3,7 @@
 #include "app/data/models/draft_summary.h"
 #include "app/providers/draft_image_provider.h"
 #include "async/task.h"
+#include "images/decode.h"
 #include "images/memory_cache.h"
 #include "images/picture_size.h"
 
@@ -87,6 +88,10 @@ class DraftPictureLoader : public std::enable_shared_from_this<DraftPictureLoade
   static async::Task<Glib::RefPtr<Gdk::Pixbuf>> readPicture(DraftImageProvider& store,
                                                             std::int64_t id,
                                                             images::PictureSize size);
+
+  // A draft's picture from its stored text, at `size`. Throws ImageTextError or
+  // images::PictureError when it holds no picture. Runs on any thread.
+  static images::PixbufHandle decodeText(std::string text, const images::PictureSize& size);
 
   std::size_t waiting() const { return waiting_.size(); }
   std::size_t running() const { return running_; }

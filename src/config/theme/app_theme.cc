@@ -156,6 +156,16 @@ button.picture-tile:hover, button.book-tile:hover {
 .book-name {
   font-weight: 600;
 }
+/* A picture with a draft: a small mark at its tile's top, the same in either theme. */
+.in-progress-mark {
+  background-color: #0369A1;
+  color: #FFFFFF;
+  border-radius: 8px;
+  padding: 2px 8px;
+  margin: 8px;
+  font-size: 12px;
+  font-weight: 600;
+}
 .search-bar {
   background-color: #FFFFFF;
   color: #000000;

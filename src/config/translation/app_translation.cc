@@ -114,6 +114,11 @@ AppTranslation::Table english() {
       {"openFolderFail", "The folder could not be opened"},
       {"print", "Print"},
       {"printLineArt", "Print the picture to colour by hand"},
+      // Clears the canvas; undo brings the drawing back.
+      {"startAgain", "Start again"},
+      // A picture with a draft: its tile's mark, and the tile's name for a screen reader.
+      {"inProgress", "In progress"},
+      {"inProgressTile", "{name}, in progress"},
       {"printFail", "Printing failed. Please try again!"},
       // The paint screen's heading, for a screen reader; the screen shows no title.
       {"paintHeading", "Colour the picture"},
@@ -258,6 +263,9 @@ AppTranslation::Table vietnamese() {
       {"openFolderFail", "Không mở được thư mục"},
       {"print", "In"},
       {"printLineArt", "In tranh để tô bằng tay"},
+      {"startAgain", "Bắt đầu lại"},
+      {"inProgress", "Đang tô dở"},
+      {"inProgressTile", "{name}, đang tô dở"},
       {"printFail", "In không thành công. Vui lòng thử lại!"},
       // The paint screen's heading, for a screen reader; the screen shows no title.
       {"paintHeading", "Tô màu bức tranh"},

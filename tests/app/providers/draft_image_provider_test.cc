@@ -333,4 +333,111 @@ TEST_F(DraftImageProviderTest, AWriteThatDoesNotFitLosesNothingAndTheNextWriteWo
   EXPECT_EQ(markOf(*finish(store().getAllDraftImages()).front().image), 9u);
 }
 
+// The rows draft `id` has in the tables beside the pictures.
+int rowsBeside(std::int64_t id) {
+  SQLite::Database file(DraftImageProvider::databasePath(), SQLite::OPEN_READONLY);
+  SQLite::Statement count(file,
+                          "SELECT (SELECT count(*) FROM draft_drawings WHERE id = ?1) + "
+                          "(SELECT count(*) FROM draft_line_arts WHERE id = ?1)");
+  count.bind(1, id);
+  count.executeStep();
+  return count.getColumn(0).getInt();
+}
+
+crayonia::DraftDrawing drawn(std::uint8_t mark, std::uint8_t lineArt) {
+  return {DraftImage::Bytes(100, mark), std::make_shared<const DraftImage::Bytes>(50, lineArt)};
+}
+
+// A save with a drawing writes the picture, the drawing and its line art together; a save of a
+// picture alone, an update or a deletion takes the drawing away, so what opens again is never
+// older than the picture.
+TEST_F(DraftImageProviderTest, ADrawingIsKeptWithItsPictureAndGoesWithIt) {
+  EXPECT_FALSE(finish(store().getDraftForPainting(1)).has_value());
+  finish(store().insertOrUpdate(drawing(1, 1), drawn(7, 70)));
+  finish(store().insertOrUpdate(drawing(2, 2)));
+  auto one = finish(store().getDraftForPainting(1));
+  ASSERT_TRUE(one.has_value());
+  EXPECT_EQ(markOf(crayonia::ImageHelper::getImageBinary(*one->imageText)), 1u);
+  EXPECT_EQ(one->drawing, DraftImage::Bytes(100, 7));
+  EXPECT_EQ(one->lineArt, DraftImage::Bytes(50, 70));
+  const auto two = finish(store().getDraftForPainting(2));
+  ASSERT_TRUE(two.has_value());
+  EXPECT_TRUE(two->imageText.has_value());
+  EXPECT_FALSE(two->drawing.has_value()) << "a picture alone, as drafts were kept before";
+
+  finish(store().insertOrUpdate(drawing(1, 3), drawn(8, 70)));
+  one = finish(store().getDraftForPainting(1));
+  EXPECT_EQ(one->drawing, DraftImage::Bytes(100, 8));
+  EXPECT_EQ(one->lineArt, DraftImage::Bytes(50, 70));
+
+  struct Removal {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Removal removals[] = {
+      {"a save of the picture alone", [] { finish(store().insertOrUpdate(drawing(1, 4))); }},
+      {"an update of the picture", [] { finish(store().updateDraftImage(drawing(1, 5))); }},
+      {"a deletion", [] { finish(store().deleteDraftImage(1)); }},
+  };
+  for (const Removal& removal : removals) {
+    SCOPED_TRACE(removal.what);
+    finish(store().insertOrUpdate(drawing(1, 6), drawn(9, 90)));
+    ASSERT_EQ(rowsBeside(1), 2);
+    removal.act();
+    EXPECT_EQ(rowsBeside(1), 0);
+    one = finish(store().getDraftForPainting(1));
+    if (one) EXPECT_FALSE(one->drawing.has_value());
+  }
+  EXPECT_EQ(testing_support::draftStoreIntegrity(), "ok");
+}
+
+// A file written before drawings were kept opens with its drafts as they were, upgraded once.
+TEST_F(DraftImageProviderTest, AVersionOneFileIsUpgradedWithItsDraftsAsTheyWere) {
+  const fs::path file = DraftImageProvider::databasePath();
+  fs::create_directories(file.parent_path());
+  const std::string picture = crayonia::ImageHelper::getImageText(markedPicture(5));
+  {
+    SQLite::Database earlier(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    earlier.exec(
+        "CREATE TABLE draft_images (id INTEGER PRIMARY KEY NOT NULL, image TEXT, createTime TEXT, "
+        "updateTime TEXT, saveOrder INTEGER NOT NULL DEFAULT 0)");
+    SQLite::Statement insert(earlier, "INSERT INTO draft_images VALUES (5, ?, 'then', '', 1)");
+    insert.bind(1, picture);
+    insert.exec();
+    earlier.exec("PRAGMA user_version = 1");
+  }
+  const auto stored = finish(store().getDraftForPainting(5));
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->imageText, picture) << "the picture's text is kept exactly";
+  EXPECT_FALSE(stored->drawing.has_value());
+  {
+    SQLite::Database upgraded(file.string(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(upgraded.execAndGet("PRAGMA user_version").getInt(), 2);
+  }
+  finish(store().insertOrUpdate(drawing(5, 6), drawn(1, 2)));
+  EXPECT_EQ(finish(store().getDraftForPainting(5))->drawing, DraftImage::Bytes(100, 1));
+  EXPECT_EQ(finish(store().getAllDraftImages()).at(0).createTime, "then");
+}
+
+// Which pictures have a draft, for their tiles' marks.
+TEST_F(DraftImageProviderTest, WhichDraftsThereAreIsReadOnceAndFollowsEveryWriteAndDeletion) {
+  finish(store().insertOrUpdate(drawing(1, 1)));
+  DraftImageProvider::reset();  // a new start, with draft 1 on disk
+  int told = 0;
+  sigc::connection counting = store().signalIdsChanged().connect([&told] { ++told; });
+  EXPECT_FALSE(store().hasDraft(1)) << "not known before the ids are read";
+  // A save while they are read is not missed, whichever lands first.
+  finish(store().insertOrUpdate(drawing(2, 2)));
+  ASSERT_TRUE(testing_support::runUntil([&] { return told > 0; }));
+  EXPECT_TRUE(store().hasDraft(1));
+  EXPECT_TRUE(store().hasDraft(2));
+  EXPECT_FALSE(store().hasDraft(3));
+  const int before = told;
+  finish(store().deleteDraftImage(1));
+  EXPECT_FALSE(store().hasDraft(1));
+  finish(store().insertOrUpdate(drawing(2, 3)));
+  EXPECT_EQ(told, before + 1) << "only a change of which drafts there are is told";
+  counting.disconnect();
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "draft_store_files.h"
 
+#include "app/helper/drawing_codec.h"
 #include "app/providers/draft_image_provider.h"
 
 #include <SQLiteCpp/Database.h>
@@ -53,6 +54,34 @@ unsigned markOf(const crayonia::DraftImage::Bytes& png) {
   if (!picture) throw std::runtime_error("not a picture");
   const guint8* pixel = picture->get_pixels();
   return (unsigned{pixel[0]} << 16) | (unsigned{pixel[1]} << 8) | pixel[2];
+}
+
+crayonia::DraftDrawing markedDrawing(unsigned mark) {
+  widgets::CanvasHistory history;
+  for (unsigned i = 0; i <= mark % 50; ++i) {
+    const double at = i * 3.0;
+    history.done.push_back(
+        {widgets::StepKind::Add,
+         widgets::CanvasItem{widgets::ColourStroke{
+             {{at, 1}, {at + 2, 30}, {at + 5, 60}}, 4.0, 0xFF000000u | (mark & 0xFFFFFFu)}}});
+  }
+  static const auto lineArt =
+      std::make_shared<const crayonia::DraftImage::Bytes>(markedPicture(0, 16, 16));
+  return {crayonia::DrawingCodec::encode({200, 100, history}), lineArt};
+}
+
+unsigned markOfDrawing(const crayonia::DraftImage::Bytes& drawing) {
+  const crayonia::StoredDrawing read = crayonia::DrawingCodec::decode(drawing);
+  if (read.history.done.empty()) throw std::runtime_error("a drawing without strokes");
+  const auto colourOf = [](const widgets::HistoryStep& step) {
+    return std::get<widgets::ColourStroke>(step.item->shape).colour & 0xFFFFFFu;
+  };
+  const unsigned mark = colourOf(read.history.done.front());
+  if (read.history.done.size() != 1 + mark % 50) throw std::runtime_error("strokes are missing");
+  for (const auto& step : read.history.done) {
+    if (colourOf(step) != mark) throw std::runtime_error("strokes of another save");
+  }
+  return mark;
 }
 
 }  // namespace testing_support

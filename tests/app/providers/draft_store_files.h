@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/data/models/draft_image.h"
+#include "app/providers/draft_image_provider.h"
 
 #include <string>
 
@@ -18,5 +19,10 @@ std::string draftStoreIntegrity();
 crayonia::DraftImage::Bytes markedPicture(unsigned mark, int width = 64, int height = 64);
 // The mark of such a picture; throws when the bytes are not a PNG file.
 unsigned markOf(const crayonia::DraftImage::Bytes& png);
+
+// A stored drawing of 1 + mark % 50 strokes, each in the colour `mark`, on a small line art.
+crayonia::DraftDrawing markedDrawing(unsigned mark);
+// The mark of such a drawing; throws when it cannot be read or has not all its strokes.
+unsigned markOfDrawing(const crayonia::DraftImage::Bytes& drawing);
 
 }  // namespace testing_support

@@ -1,5 +1,6 @@
-// A process that saves drafts is killed with SIGKILL at random moments; every save it
-// reported must be on disk, readable, and the file sound.
+// A process that saves drafts with their drawings is killed with SIGKILL at random moments;
+// every save it reported must be on disk, readable, its drawing whole and of the same save as
+// its picture, and the file sound.
 #include "app/providers/draft_image_provider.h"
 #include "draft_store_files.h"
 #include "finish.h"
@@ -133,7 +134,13 @@ TEST(DraftStoreKill, EveryReportedSaveSurvivesAKillAtAnyMoment) {
       ASSERT_NE(draft, drafts.end()) << "draft " << id << " is gone";
       ASSERT_TRUE(draft->image.has_value()) << draft->problem;
       // A save that completed after the last report may have reached the disk too.
-      EXPECT_GE(testing_support::markOf(*draft->image), mark) << "draft " << id;
+      const unsigned pictured = testing_support::markOf(*draft->image);
+      EXPECT_GE(pictured, mark) << "draft " << id;
+      const auto painting =
+          testing_support::finish(crayonia::DraftImageProvider::db().getDraftForPainting(id));
+      ASSERT_TRUE(painting && painting->drawing && painting->lineArt) << "draft " << id;
+      EXPECT_EQ(testing_support::markOfDrawing(*painting->drawing), pictured)
+          << "draft " << id << ": the drawing is of the picture's save, with all its strokes";
     }
     crayonia::DraftImageProvider::reset();
     if (HasFailure()) break;

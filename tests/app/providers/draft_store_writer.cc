@@ -1,6 +1,6 @@
 // Saves drafts through the store one after another until it is killed. After each save has
-// completed it prints "<id> <mark>" on standard output; the picture of mark m carries m (see
-// markedPicture). Usage: draft_store_writer <first mark>
+// completed it prints "<id> <mark>" on standard output; the picture and the drawing of mark m
+// carry m (see markedPicture and markedDrawing). Usage: draft_store_writer <first mark>
 #include "app/providers/draft_image_provider.h"
 #include "async/spawn.h"
 #include "draft_store_files.h"
@@ -22,7 +22,8 @@ async::Task<void> saveUntilKilled(unsigned mark, GMainLoop* loop) {
       const std::int64_t id = mark % kDrafts + 1;
       co_await crayonia::DraftImageProvider::db().insertOrUpdate(
           DraftImage(id, testing_support::markedPicture(mark, 192, 192), std::nullopt,
-                     DraftImage::currentTimeText()));
+                     DraftImage::currentTimeText()),
+          testing_support::markedDrawing(mark));
       std::printf("%lld %u\n", static_cast<long long>(id), mark);
       std::fflush(stdout);
     }

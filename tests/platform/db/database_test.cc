@@ -4,6 +4,8 @@
 #include "main_loop.h"
 #include "temp_home.h"
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -96,6 +98,57 @@ TEST_F(DatabaseTest, JobsRunOneAtATimeOffTheMainThreadInTheOrderTheyStart) {
   EXPECT_EQ(ran, expected);
   EXPECT_EQ(resumed, expected);
   EXPECT_TRUE(offMain);
+}
+
+// A file of an earlier version gets the upgrade step once, in one transaction with its new
+// version: a step that fails leaves the file as it was, and the next job tries again.
+TEST_F(DatabaseTest, AnEarlierFileIsUpgradedWholeOrNotAtAll) {
+  {
+    db::Database earlier(path, 2, [](db::Connection& connection, int) {
+      connection.execute("CREATE TABLE things (a)");
+    });
+    finish(earlier, [](db::Connection& connection) {
+      connection.execute("INSERT INTO things VALUES ('kept')");
+    });
+  }
+  const auto tables = [this] {
+    SQLite::Database file(path, SQLite::OPEN_READONLY);
+    SQLite::Statement names(file,
+                            "SELECT group_concat(name) FROM sqlite_master WHERE type = 'table'");
+    names.executeStep();
+    return names.getColumn(0).getString();
+  };
+  int upgrades = 0;
+  bool fails = true;
+  db::Database later(path, 3, create, [&](db::Connection& connection, int from, int to) {
+    ++upgrades;
+    EXPECT_EQ(from, 2);
+    EXPECT_EQ(to, 3);
+    connection.execute("CREATE TABLE more (b)");
+    if (fails) throw std::runtime_error("no room");
+  });
+  const auto read = [&] {
+    return finish(later, [](db::Connection& connection) {
+      return std::pair{
+          connection.version(),
+          std::get<std::string>(connection.query("SELECT a FROM things").at(0).at("a"))};
+    });
+  };
+  EXPECT_THROW(read(), std::runtime_error);
+  EXPECT_EQ(tables(), "things") << "nothing of the failed step is left";
+
+  fails = false;
+  EXPECT_EQ(read(), (std::pair<int, std::string>{3, "kept"}));
+  EXPECT_EQ(tables(), "things,more");
+  EXPECT_EQ(creations, 0);
+  db::Database again(path, 3, create, [&](db::Connection&, int, int) { ++upgrades; });
+  finish(again, [](db::Connection& connection) { return connection.version(); });
+  EXPECT_EQ(upgrades, 2) << "an upgraded file is not upgraded again";
+
+  db::Database withoutAStep(path, 4, create);
+  EXPECT_THROW(
+      finish(withoutAStep, [](db::Connection& connection) { return connection.version(); }),
+      db::DatabaseError);
 }
 
 }  // namespace

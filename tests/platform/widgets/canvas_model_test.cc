@@ -121,6 +121,33 @@ TEST(CanvasModel, StepRules) {
          m.redo();
        },
        "", false, false},
+      {"starting again takes every item away as one step",
+       [](CanvasModel& m) {
+         stroke(m, 2);
+         m.setMode(DrawingMode::Erase);
+         stroke(m, 1);
+         m.clear();
+       },
+       "", true, false},
+      {"undoing it brings them back as they were",
+       [](CanvasModel& m) {
+         stroke(m, 2);
+         m.setMode(DrawingMode::Erase);
+         stroke(m, 1);
+         m.clear();
+         m.setMode(DrawingMode::Draw);
+         stroke(m, 3);
+         m.undo();
+         m.undo();
+       },
+       "G(C2) E1", true, true},
+      {"starting again with nothing drawn is no step",
+       [](CanvasModel& m) {
+         stroke(m, 1);
+         m.undo();
+         m.clear();
+       },
+       "", false, true},
   };
   for (const Case& c : cases) {
     CanvasModel model;
@@ -180,6 +207,94 @@ TEST(CanvasModel, StrokesInOrderOpenTheGroups) {
   std::vector<std::string> order;
   for (const CanvasItem* item : model.strokesInOrder()) order.push_back(describe({*item}));
   EXPECT_EQ(order, (std::vector<std::string>{"C1", "C2", "E3", "C4"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind of step, some undone: strokes, an erase, a clear, strokes after it.
+void drawEveryKindOfStep(CanvasModel& model) {
+  stroke(model, 2);
+  stroke(model, 3);
+  model.setMode(DrawingMode::Erase);
+  stroke(model, 2);
+  model.clear();
+  model.setMode(DrawingMode::Draw);
+  stroke(model, 1);
+  model.setMode(DrawingMode::Erase);
+  stroke(model, 4);
+  model.setMode(DrawingMode::Draw);
+  stroke(model, 5);
+  stroke(model, 6);
+  model.undo();
+  model.undo();
+}
+
+// What undo shows step by step until nothing is left, then redo until the end.
+std::vector<std::string> walkThrough(CanvasModel& model) {
+  std::vector<std::string> seen{describe(model.items())};
+  while (model.canUndo()) {
+    model.undo();
+    seen.push_back(describe(model.items()));
+  }
+  while (model.canRedo()) {
+    model.redo();
+    seen.push_back(describe(model.items()));
+  }
+  return seen;
+}
+
+TEST(CanvasModel, AHistoryGivenOutAndTakenBackIsTheSameDrawingStepForStep) {
+  CanvasModel model;
+  drawEveryKindOfStep(model);
+  const widgets::CanvasHistory history = model.history();
+  EXPECT_EQ(history.done.size(), 6u);
+  EXPECT_EQ(history.undone.size(), 2u);
+  EXPECT_EQ(describe(model.items()), "G(C1) E4");
+
+  CanvasModel restored;
+  std::vector<CanvasChange> heard;
+  restored.signalChanged().connect([&](CanvasChange change) { heard.push_back(change); });
+  restored.press({5, 5});  // a stroke in progress ends
+  restored.restore(history);
+  EXPECT_FALSE(restored.stroking());
+  EXPECT_EQ(heard.back(), CanvasChange::Restored);
+  EXPECT_EQ(restored.history(), history) << "nothing is lost in giving it out again";
+  EXPECT_EQ(walkThrough(restored), walkThrough(model));
+
+  widgets::CanvasHistory broken = history;
+  broken.done[1].item.reset();
+  EXPECT_THROW(restored.restore(broken), std::invalid_argument);
+}
+
+TEST(CanvasModel, ThePositionComesBackOnlyWithTheSameDrawingAndHistory) {
+  CanvasModel model;
+  const auto empty = model.position();
+  model.press({1, 1});
+  const auto pressed = model.position();
+  model.move({2, 2});
+  const auto moved = model.position();
+  model.release();
+  EXPECT_NE(pressed, empty);
+  EXPECT_NE(moved, pressed) << "a point more is another drawing";
+  EXPECT_EQ(model.position(), moved) << "the release changes nothing";
+  model.undo();
+  EXPECT_EQ(model.position(), empty);
+  model.redo();
+  EXPECT_EQ(model.position(), moved);
+  model.undo();
+  stroke(model, 2);
+  EXPECT_NE(model.position(), moved) << "the same number of points, but a new stroke";
+  model.clear();
+  const auto cleared = model.position();
+  model.undo();
+  EXPECT_NE(model.position(), cleared);
+  model.redo();
+  EXPECT_EQ(model.position(), cleared);
+  model.setColour(0xFF00FF00);
+  model.setMode(DrawingMode::Erase);
+  EXPECT_EQ(model.position(), cleared) << "settings are no part of the drawing";
 }
 
 }  // namespace

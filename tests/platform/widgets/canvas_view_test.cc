@@ -331,3 +331,78 @@ TEST_F(CanvasViewTest, AShapeFilledAgainSharesItsRegion) {
 }
 
 }  // namespace
+
+namespace {
+
+// `count` red strokes down the left half, one after the other.
+widgets::CanvasHistory redStrokes(int count) {
+  widgets::CanvasHistory history;
+  for (int i = 0; i < count; ++i) {
+    const double x = 10 + (i % 80);
+    history.done.push_back({widgets::StepKind::Add, widgets::CanvasItem{widgets::ColourStroke{
+                                                        {{x, 20}, {x, 80}}, 4, 0xFFFF0000}}});
+  }
+  return history;
+}
+
+// More strokes than a frame allows are painted on a worker: the stand-in shows meanwhile, the
+// view answers at once, and the strokes show when they are painted, as the model has them then.
+TEST_F(CanvasViewTest, ManyStrokesArePaintedOnAWorkerWhileTheStandInShows) {
+  auto standIn = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 100, 100);
+  {
+    auto cr = Cairo::Context::create(standIn);
+    cr->set_source_rgb(0, 0, 1);
+    cr->paint();
+  }
+  view.setStandIn(standIn);
+  model.restore(redStrokes(2000));
+  EXPECT_TRUE(view.painting());
+  EXPECT_EQ(Snapshot(view).at(50, 50), (Pixel{0, 0, 255, 255})) << "the stand-in, over the view";
+  EXPECT_EQ(Snapshot(view).at(150, 100), kBlack) << "the line art above it";
+  EXPECT_FALSE(view.snapshot().painted) << "a capture paints the strokes itself meanwhile";
+
+  // A stroke drawn and strokes undone meanwhile are in the layers that come.
+  drag(view, {{120, 150}, {180, 150}});
+  EXPECT_EQ(Snapshot(view).at(150, 150), kRed) << "drawn at once";
+  model.undo();
+  model.undo();
+  ASSERT_TRUE(runUntil([&] { return !view.painting(); }));
+  EXPECT_EQ(Snapshot(view).at(50, 50), kRed);
+  EXPECT_EQ(Snapshot(view).at(150, 150), kClear) << "the undone stroke is gone";
+  EXPECT_EQ(Snapshot(view).at(150, 50), kClear) << "the stand-in is gone";
+  ASSERT_TRUE(view.snapshot().painted);
+
+  // Undone far enough that the layers must be painted again.
+  model.setMode(DrawingMode::Erase);
+  drag(view, {{40, 10}, {40, 90}});
+  for (int i = 0; i < 1000; ++i) model.undo();
+  ASSERT_TRUE(runUntil([&] { return !view.painting(); }));
+  EXPECT_EQ(Snapshot(view).at(50, 50), kRed) << "the strokes left still show";
+  EXPECT_EQ(Snapshot(view).at(40, 50), kRed) << "the undone erase stroke no longer clears";
+  while (model.canUndo()) model.undo();
+  ASSERT_TRUE(runUntil([&] { return !view.painting(); }));
+  EXPECT_EQ(Snapshot(view).at(50, 50), kClear);
+}
+
+// A capture may read the painted strokes while the view draws on: it keeps what it took.
+TEST_F(CanvasViewTest, ACaptureKeepsThePaintedStrokesItTookWhileTheViewDrawsOn) {
+  drag(view, {{20, 20}, {60, 20}});
+  const widgets::DrawingSnapshot taken = view.snapshot();
+  ASSERT_TRUE(taken.painted);
+  model.setMode(DrawingMode::Erase);
+  drag(view, {{40, 10}, {40, 30}});
+  model.setMode(DrawingMode::Draw);
+  drag(view, {{20, 60}, {60, 60}});
+  EXPECT_EQ(Snapshot(view).at(40, 20), kClear) << "erased in the view";
+  auto capture = widgets::renderSnapshot(taken, view.get_scale_factor());
+  const unsigned char* pixel = capture->get_data() +
+                               20 * view.get_scale_factor() * capture->get_stride() +
+                               40 * view.get_scale_factor() * 4;
+  EXPECT_EQ(pixel[3], 255) << "the capture still has the stroke";
+  EXPECT_EQ(capture->get_data()[60 * view.get_scale_factor() * capture->get_stride() +
+                                40 * view.get_scale_factor() * 4 + 3],
+            0)
+      << "and not the later one";
+}
+
+}  // namespace

@@ -48,14 +48,10 @@ bool holdsFocus(Gtk::Widget& widget) {
 }  // namespace
 
 PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
-      id_(id),
-      controller_({.mode = widgets::DrawingMode::Draw,
-                   .colour = kStartColour,
-                   .strokeWidth = kStartWidth,
-                   .zoomEnabled = true,
-                   .minZoom = 1.0,
-                   .maxZoom = 5.0}) {
+    : PaintWidget(PaintSession::create(id), std::move(picture)) {}
+
+PaintWidget::PaintWidget(std::shared_ptr<PaintSession> session, PaintPicture picture)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), session_(std::move(session)), draft_(picture.draft) {
   set_name("paint-widget");
 
   backButton_ = &titleBar_.addBackButton([] { state::AppRoot::current().back(); });
@@ -78,6 +74,9 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   printButton_->set_name("print-button");
   state::translateControl(*printButton_, "printLineArt", "<Control>p");
   printButton_->set_sensitive(false);  // until the picture is there
+  startAgainButton_ = &titleBar_.addAction("edit-clear-all-symbolic", {}, [this] { startAgain(); });
+  startAgainButton_->set_name("start-again-button");
+  state::translateName(*startAgainButton_, "startAgain");
   pack_start(titleBar_, Gtk::PACK_SHRINK);
   state::WindowHeader::setScreenBar(*this, titleBar_);
 
@@ -127,12 +126,12 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   pack_start(toolRow_, Gtk::PACK_SHRINK);
 
   // A stroke growing point by point changes nothing the tools show.
-  controller_.signalChanged().connect([this](widgets::CanvasChange change) {
+  controller().signalChanged().connect([this](widgets::CanvasChange change) {
     if (change == widgets::CanvasChange::StrokeExtended) return;
     if ((change == widgets::CanvasChange::StrokeStarted &&
-         controller_.mode() == widgets::DrawingMode::Draw) ||
+         controller().mode() == widgets::DrawingMode::Draw) ||
         change == widgets::CanvasChange::Filled) {
-      rememberColour(controller_.colour());
+      rememberColour(controller().colour());
     }
     // A stroke changes only what can be undone.
     if (change == widgets::CanvasChange::StrokeStarted ||
@@ -141,8 +140,10 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
     } else {
       rebuild();
     }
-    holdSessionWhileUnsaved();
+    holdLogoutWhileUnsaved();
   });
+  saved_ = session_->signalSaved().connect([this] { holdLogoutWhileUnsaved(); });
+  session_->setView([this] { return savedView(); });
   state::Navigator::setBackGuard(*this, [this] { return leave(); });
   signal_hierarchy_changed().connect([this](Gtk::Widget*) { watchWindow(); });
   show_all();
@@ -155,16 +156,18 @@ PaintWidget::PaintWidget(PaintPicture picture, std::int64_t id)
   // work wherever the focus is on it.
   state::Navigator::setInitialFocus(*this, canvas_);
 
+  canvas_.setStandIn(picture.standIn);
   loadPicture(picture);
   initBackground();
 }
 
 void PaintWidget::loadPicture(const PaintPicture& picture) {
-  if (picture.image) {
+  Cairo::RefPtr<Cairo::ImageSurface> lineArt = session_->lineArt();
+  if (!lineArt && picture.image) lineArt = images::pictureSurface(picture.image);
+  if (lineArt) {
     // Nothing to tell, nothing over the drawing: an empty overlay still has a window above it.
     pictureStatus_.hide();
-    canvas_.setPicture(images::pictureSurface(picture.image));
-    printButton_->set_sensitive(true);
+    showLineArt(std::move(lineArt));
     return;
   }
   spinner_.start();
@@ -175,34 +178,46 @@ void PaintWidget::loadPicture(const PaintPicture& picture) {
         spinner_.hide();
         if (outcome.picture) {
           pictureStatus_.hide();
-          canvas_.setPicture(outcome.picture);
-          printButton_->set_sensitive(true);
+          showLineArt(outcome.picture);
         } else {
           pictureError_.show();
         }
       });
 }
 
+void PaintWidget::showLineArt(Cairo::RefPtr<Cairo::ImageSurface> lineArt) {
+  canvas_.setPicture(lineArt);
+  session_->setLineArt(std::move(lineArt));
+  printButton_->set_sensitive(true);
+}
+
 // The background picture decides the drawing area's shape; it is fetched at every start.
-// Until it has loaded, or when it cannot be, there is no drawing area.
+// Until it has loaded, or when it cannot be, there is no drawing area; a draft, which must open
+// offline as well, then takes its line art's shape.
 void PaintWidget::initBackground() {
   backgroundTicket_ = images::PictureLoader::shared()->request(
       AppConfig::backgroundUrl(), images::PictureSize::natural(), images::Priority::InView,
       [this](images::PictureOutcome outcome) {
-        if (!outcome.picture) return;
-        backgroundImage_ = outcome.picture;
-        controller_.setBackground(outcome.picture);
-        frame_.set(Gtk::ALIGN_CENTER, Gtk::ALIGN_CENTER,
-                   float(outcome.picture->get_width()) / float(outcome.picture->get_height()),
-                   false);
-        frame_.show();
-        // The screen started on its first control for want of a drawing; the drawing takes
-        // the keyboard now, unless the user has moved on.
-        if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
-            window && window->get_focus() == backButton_) {
-          canvas_.grab_focus();
+        if (!outcome.picture) {
+          if (draft_ && canvas_.picture()) shapeDrawingArea(canvas_.picture());
+          return;
         }
+        backgroundImage_ = outcome.picture;
+        controller().setBackground(outcome.picture);
+        shapeDrawingArea(outcome.picture);
       });
+}
+
+void PaintWidget::shapeDrawingArea(const Cairo::RefPtr<Cairo::ImageSurface>& shape) {
+  frame_.set(Gtk::ALIGN_CENTER, Gtk::ALIGN_CENTER,
+             float(shape->get_width()) / float(shape->get_height()), false);
+  frame_.show();
+  // The screen started on its first control for want of a drawing; the drawing takes the
+  // keyboard now, unless the user has moved on.
+  if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+      window && window->get_focus() == backButton_) {
+    canvas_.grab_focus();
+  }
 }
 
 template <typename ButtonType>
@@ -300,14 +315,14 @@ void PaintWidget::buildToolRow() {
 // The tools, the panel and their looks follow every change of the canvas at once.
 void PaintWidget::rebuild() {
   showHistory();
-  const widgets::DrawingMode mode = controller_.mode();
+  const widgets::DrawingMode mode = controller().mode();
   const bool erasing = mode == widgets::DrawingMode::Erase;
   eraserIcon_.set_pixel_size(erasing ? 26 : 24);
   state::setWidgetCss(eraserIcon_,
                       std::string("* { color: ") + (erasing ? kNearBlack : kGrey) + "; }");
   // The tool in use shows the colour it puts down, outlined so that white or a pale colour
   // still shows on the light tool row.
-  const std::string colourCss = "* { color: " + state::cssColor(toRgba(controller_.colour())) +
+  const std::string colourCss = "* { color: " + state::cssColor(toRgba(controller().colour())) +
                                 "; -gtk-icon-shadow: 0 0 1px rgba(0,0,0,0.9); }";
   const std::string greyCss = std::string("* { color: ") + kGrey + "; }";
   state::setWidgetCss(brushIcon_, mode == widgets::DrawingMode::Draw ? colourCss : greyCss);
@@ -316,13 +331,13 @@ void PaintWidget::rebuild() {
   const bool widths = mode == widgets::DrawingMode::Draw || mode == widgets::DrawingMode::Erase;
   if (!widths && holdsFocus(strokePanel_)) canvas_.grab_focus();
   strokePanel_.set_visible(widths);
-  if (strokePanel_.width() != controller_.strokeWidth()) {
-    strokePanel_.setWidth(controller_.strokeWidth());
+  if (strokePanel_.width() != controller().strokeWidth()) {
+    strokePanel_.setWidth(controller().strokeWidth());
   }
   showMode();
   nameColourButton();
   for (PaletteStrip* palette : {&sidePalette_, &popoverPalette_}) {
-    palette->setSelected(controller_.colour());
+    palette->setSelected(controller().colour());
   }
 }
 
@@ -331,18 +346,22 @@ void PaintWidget::showHistory() {
   // not on one that can no longer take it.
   Gtk::Button& undo = *tools_[0];
   Gtk::Button& redo = *tools_[1];
-  const bool canUndo = controller_.canUndo();
-  const bool canRedo = controller_.canRedo();
+  const bool canUndo = controller().canUndo();
+  const bool canRedo = controller().canRedo();
   if (canUndo) undo.set_sensitive(true);
   if (canRedo) redo.set_sensitive(true);
   if (undo.has_focus() && !canUndo && canRedo) redo.grab_focus();
   if (redo.has_focus() && !canRedo && canUndo) undo.grab_focus();
   undo.set_sensitive(canUndo);
   redo.set_sensitive(canRedo);
+  // Starting again is for a canvas with something on it.
+  const bool drawn = controller().changed();
+  if (!drawn && startAgainButton_->has_focus()) canvas_.grab_focus();
+  startAgainButton_->set_sensitive(drawn);
 }
 
 void PaintWidget::showMode() {
-  const widgets::DrawingMode mode = controller_.mode();
+  const widgets::DrawingMode mode = controller().mode();
   showingMode_ = true;
   eraserButton_->set_active(mode == widgets::DrawingMode::Erase);
   brushButton_->set_active(mode == widgets::DrawingMode::Draw);
@@ -353,29 +372,29 @@ void PaintWidget::showMode() {
 // A screen reader says which colour the brush paints in as it names the button.
 void PaintWidget::nameColourButton() {
   const std::string name =
-      state::tr("pickColorNow", {{"colour", ColourNameHelper::spoken(controller_.colour())}});
+      state::tr("pickColorNow", {{"colour", ColourNameHelper::spoken(controller().colour())}});
   // Most changes leave the colour as it was; a tooltip set again sends GTK looking for the
   // widget under the pointer, with several round trips to the display.
   state::nameWidget(*colourButton_, name);
 }
 
 void PaintWidget::toggleFreeStyleDraw() {
-  controller_.setMode(widgets::DrawingMode::Draw);
+  controller().setMode(widgets::DrawingMode::Draw);
 }
 
 void PaintWidget::toggleFreeStyleErase() {
-  controller_.setMode(controller_.mode() == widgets::DrawingMode::Erase
-                          ? widgets::DrawingMode::None
-                          : widgets::DrawingMode::Erase);
+  controller().setMode(controller().mode() == widgets::DrawingMode::Erase
+                           ? widgets::DrawingMode::None
+                           : widgets::DrawingMode::Erase);
 }
 
 void PaintWidget::toggleFill() {
-  controller_.setMode(widgets::DrawingMode::Fill);
+  controller().setMode(widgets::DrawingMode::Fill);
 }
 
 void PaintWidget::pickColour(std::uint32_t argb) {
-  controller_.setColour(argb);
-  if (controller_.mode() != widgets::DrawingMode::Fill) toggleFreeStyleDraw();
+  controller().setColour(argb);
+  if (controller().mode() != widgets::DrawingMode::Fill) toggleFreeStyleDraw();
 }
 
 void PaintWidget::buildPalette() {
@@ -393,11 +412,16 @@ void PaintWidget::buildPalette() {
     palettePopover_->popdown();
   };
   // The store may still be opening while the screen is built.
-  SharedPreference::whenOpen([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (alive.expired()) return;
-    recent_ = recentFromText(SharedPreference::get(SharedPreference::kRecentColours));
-    for (PaletteStrip* palette : {&sidePalette_, &popoverPalette_}) palette->setRecent(recent_);
-  });
+  const sigc::slot<void()> showRecent = sigc::track_obj(
+      [this] {
+        recent_ = recentFromText(SharedPreference::get(SharedPreference::kRecentColours));
+        for (PaletteStrip* palette : {&sidePalette_, &popoverPalette_}) {
+          palette->setRecent(recent_);
+        }
+      },
+      *this);
+  // A slot does nothing once the screen is gone.
+  SharedPreference::whenOpen([showRecent] { showRecent(); });
 }
 
 void PaintWidget::placePalette(int width) {
@@ -422,29 +446,35 @@ void PaintWidget::rememberColour(std::uint32_t argb) {
 }
 
 void PaintWidget::undo() {
-  controller_.undo();
+  controller().undo();
 }
 
 void PaintWidget::redo() {
-  controller_.redo();
+  controller().redo();
+}
+
+void PaintWidget::startAgain() {
+  session_->startAgain();
 }
 
 void PaintWidget::setFreeStyleStrokeWidth(double width) {
-  controller_.setStrokeWidth(width);
+  controller().setStrokeWidth(width);
 }
 
 void PaintWidget::colorPickerDialog() {
   state::AppRoot::current().navigator().showDialog([this] {
-    auto dialog = std::make_unique<ColourDialog>(toRgba(controller_.colour()));
-    dialog->onColour = sigc::track_obj(
-        [this](const Gdk::RGBA& colour) { controller_.setColour(toArgb(colour)); }, *this);
-    dialog->onClose = sigc::track_obj(
-        [this] {
-          // A colour chosen for filling stays with the fill tool.
-          if (controller_.mode() != widgets::DrawingMode::Fill) toggleFreeStyleDraw();
-          state::AppRoot::current().navigator().pop();
-        },
-        *this);
+    auto dialog = std::make_unique<ColourDialog>(toRgba(controller().colour()));
+    // The dialog may outlive the screen; it reaches the drawing through its session.
+    dialog->onColour = [session = session_](const Gdk::RGBA& colour) {
+      session->canvas().setColour(toArgb(colour));
+    };
+    dialog->onClose = [session = session_] {
+      // A colour chosen for filling stays with the fill tool.
+      if (session->canvas().mode() != widgets::DrawingMode::Fill) {
+        session->canvas().setMode(widgets::DrawingMode::Draw);
+      }
+      state::AppRoot::current().navigator().pop();
+    };
     return dialog;
   });
 }

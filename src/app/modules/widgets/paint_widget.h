@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/modules/widgets/paint_session.h"
 #include "app/modules/widgets/palette_strip.h"
 #include "app/modules/widgets/stroke_width_panel.h"
 #include "async/task.h"
@@ -30,26 +31,37 @@
 
 namespace crayonia {
 
-// The picture to colour over: a catalogue picture's address, or a picture in memory.
+// The picture to colour over: a catalogue picture's address, or a picture in memory. A session
+// that has its line art already needs neither.
 struct PaintPicture {
   std::string address;
   Glib::RefPtr<Gdk::Pixbuf> image;
+  // Opened from a draft: when the background cannot be loaded (offline), the drawing area takes
+  // the picture's shape, so the draft still opens.
+  bool draft = false;
+  // The drawing as it was saved, shown until its strokes are painted.
+  Cairo::RefPtr<Cairo::ImageSurface> standIn = {};
 };
 
-// The paint screen: brush and eraser strokes beneath the picture's lines.
+// The paint screen: brush and eraser strokes beneath the picture's lines. The drawing and what
+// becomes of it belong to its session; the screen lays out the tools and forwards the user's
+// actions.
 class PaintWidget : public Gtk::Box {
  public:
-  static constexpr std::uint32_t kStartColour = 0xFF0284C7;
-  static constexpr double kStartWidth = 5.0;
+  static constexpr std::uint32_t kStartColour = PaintSession::kStartColour;
+  static constexpr double kStartWidth = PaintSession::kStartWidth;
   // Windows this wide, or wider, show the palette along the side.
   static constexpr int kSidePaletteWidth = 1000;
 
+  // A new drawing saved under `id`.
   PaintWidget(PaintPicture picture, std::int64_t id);
+  PaintWidget(std::shared_ptr<PaintSession> session, PaintPicture picture);
   ~PaintWidget() override;
 
-  std::int64_t id() const { return id_; }
+  std::int64_t id() const { return session_->id(); }
+  const std::shared_ptr<PaintSession>& session() const { return session_; }
   // The drawing canvas's controller.
-  widgets::CanvasModel& controller() { return controller_; }
+  widgets::CanvasModel& controller() { return session_->canvas(); }
   widgets::CanvasView& canvas() { return canvas_; }
   const Cairo::RefPtr<Cairo::ImageSurface>& backgroundImage() const { return backgroundImage_; }
 
@@ -63,6 +75,8 @@ class PaintWidget : public Gtk::Box {
   const std::vector<std::uint32_t>& recentColours() const { return recent_; }
   void undo();
   void redo();
+  // Clears the canvas as one step that undo takes back.
+  void startAgain();
   void setFreeStyleStrokeWidth(double width);
   void colorPickerDialog();
   // Opens the rendered picture dialog at once; the painting region is rendered meanwhile.
@@ -71,35 +85,36 @@ class PaintWidget : public Gtk::Box {
   printing::PrintJob lineArtPrintJob() const;
   // Saves the drawing as a draft under this screen's id, with the loading overlay and a snack
   // bar that tells how it went.
-  async::Task<void> saveImageToDraft();
-  // Drawn since the last save (or at all, before any).
-  bool unsaved() const;
+  async::Task<PaintSession::SaveOutcome> saveImageToDraft();
+  // Changed since the drawing was opened or last saved (see PaintSession::unsaved).
+  bool unsaved() const { return session_->unsaved(); }
 
  protected:
   bool on_key_press_event(GdkEventKey* event) override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
 
  private:
-  // The user's request to go back: asks first when something is drawn.
+  // The user's request to go back: asks first when something is unsaved.
   bool leave();
-  // Leaves for the screen beneath, or home in this screen's place when there is none.
-  void leaveScreen();
-  // The prompt for leaving with something drawn; `closing` when the window is to close.
+  // The prompt for leaving with something unsaved; `closing` when the window is to close.
   void showLeavePrompt(bool closing);
-  async::Task<bool> save();
-  async::Task<void> saveAndLeave(bool closing);
   // Closing the window asks first while something is unsaved.
   void watchWindow();
   bool onWindowClose();
-  void closeWindow();
-  // The session does not end without asking while something is unsaved.
-  void holdSessionWhileUnsaved();
-  void releaseSession();
+  // The desktop's session does not end without asking while something is unsaved.
+  void holdLogoutWhileUnsaved();
+  void releaseLogout();
+  // What a save stores as the picture: the drawing as the view shows it.
+  std::optional<PaintSession::View> savedView();
   // The painting region as it is now; none while there is no drawing area.
   std::optional<widgets::RegionSnapshot> regionSnapshot();
   void printLineArt();
   void initBackground();
   void loadPicture(const PaintPicture& picture);
+  // The picture the drawing lies beneath, on the canvas and in the session.
+  void showLineArt(Cairo::RefPtr<Cairo::ImageSurface> lineArt);
+  // The drawing area's shape: the background's, or the line art's for a draft without one.
+  void shapeDrawingArea(const Cairo::RefPtr<Cairo::ImageSurface>& shape);
   void buildToolRow();
   void buildPalette();
   // The palette lies along the side of a wide window, behind a button in a narrow one.
@@ -118,15 +133,16 @@ class PaintWidget : public Gtk::Box {
   void showMode();
   void nameColourButton();
 
-  const std::int64_t id_;
-  widgets::CanvasModel controller_;
+  // Before the canvas view, which draws its model.
+  const std::shared_ptr<PaintSession> session_;
+  const bool draft_;
   widgets::TitleBar titleBar_;
   Gtk::Overlay body_;
   Gtk::EventBox ground_;    // the light-grey body
   Gtk::EventBox backdrop_;  // white, behind the canvas
   Gtk::AspectFrame frame_{"", Gtk::ALIGN_CENTER, Gtk::ALIGN_CENTER, 1.0f, false};
   Gtk::Overlay drawingArea_;
-  widgets::CanvasView canvas_{controller_};
+  widgets::CanvasView canvas_{session_->canvas()};
   Gtk::Box pictureStatus_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Spinner spinner_;
   Gtk::Image pictureError_;
@@ -145,8 +161,9 @@ class PaintWidget : public Gtk::Box {
   Gtk::ToggleButton* fillButton_ = nullptr;
   Gtk::Button* colourButton_ = nullptr;
   bool showingMode_ = false;
-  Gtk::Button* backButton_ = nullptr;   // in the title bar
-  Gtk::Button* printButton_ = nullptr;  // in the title bar
+  Gtk::Button* backButton_ = nullptr;        // in the title bar
+  Gtk::Button* printButton_ = nullptr;       // in the title bar
+  Gtk::Button* startAgainButton_ = nullptr;  // in the title bar
   Gtk::Image undoIcon_;
   Gtk::Image redoIcon_;
   Gtk::Image eraserIcon_;
@@ -157,13 +174,10 @@ class PaintWidget : public Gtk::Box {
   Cairo::RefPtr<Cairo::ImageSurface> backgroundImage_;
   images::PictureTicket backgroundTicket_;
   images::PictureTicket pictureTicket_;
-  // False once the screen is gone; a save that outlives it checks before touching it.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  std::uint64_t savedRevision_ = 0;
-  bool closing_ = false;
   sigc::connection windowClose_;
+  sigc::connection saved_;
   Gtk::Window* watchedWindow_ = nullptr;
-  guint sessionHold_ = 0;
+  guint logoutHold_ = 0;
 };
 
 }  // namespace crayonia

@@ -329,6 +329,8 @@ TEST_F(CatalogueScreensTest, OpeningAPictureFromATabReplacesTheHomeScreen) {
   }));
   testing_support::click(*view.grid().tileFor(0), 20, 20);
   auto& navigator = app->root().navigator();
+  // The store is asked first whether the picture has a draft.
+  ASSERT_TRUE(runUntil([&] { return navigator.currentPath() == "paint"; }));
   EXPECT_EQ(navigator.depth(), 1u) << "the paint screen is the only screen";
   auto* paint = dynamic_cast<PaintWidget*>(navigator.currentWidget());
   ASSERT_NE(paint, nullptr);
@@ -355,7 +357,9 @@ TEST_F(CatalogueScreensTest, LeavingTheFeedForAPictureGivesBackItsPreviews) {
   EXPECT_GT(loader->memoryBytes(), 0u) << "the preview, kept while the feed shows it";
 
   testing_support::click(*tile, 20, 20);
-  ASSERT_NE(dynamic_cast<PaintWidget*>(app->root().navigator().currentWidget()), nullptr);
+  ASSERT_TRUE(runUntil([&] {
+    return dynamic_cast<PaintWidget*>(app->root().navigator().currentWidget()) != nullptr;
+  }));
   EXPECT_EQ(loader->memoryBytes(), 0u);
 }
 

@@ -58,9 +58,11 @@ class PaintKeyboardTest : public testing_support::PaintScreenTest {
 // Top to bottom, start to end: the title bar, the drawing, the slider over its edge, the
 // palette at the side (its swatches, then the recent colours, one stop each), the tools.
 const std::vector<std::string> kVisualOrder = {
-    "back-button",         "render-button", "save-button", "print-button", "drawing-canvas",
-    "stroke-width-slider", "swatch",        "swatch",      "undo-button",  "redo-button",
-    "eraser-button",       "brush-button",  "fill-button", "colour-button"};
+    "back-button",    "render-button",       "save-button",  "print-button", "start-again-button",
+    "drawing-canvas", "stroke-width-slider", "swatch",       "swatch",       "undo-button",
+    "redo-button",    "eraser-button",       "brush-button", "fill-button",  "colour-button"};
+// Where what follows the drawing begins in it.
+constexpr int kAfterDrawing = 6;
 
 TEST_F(PaintKeyboardTest, TabReachesEveryControlInVisualOrderAndShiftTabGoesBack) {
   openWithHistory();
@@ -68,8 +70,8 @@ TEST_F(PaintKeyboardTest, TabReachesEveryControlInVisualOrderAndShiftTabGoesBack
       << "the drawing has the focus first, not the whole screen; it is " << focused();
 
   // From the drawing round the screen and back to it.
-  std::vector<std::string> expected(kVisualOrder.begin() + 5, kVisualOrder.end());
-  expected.insert(expected.end(), kVisualOrder.begin(), kVisualOrder.begin() + 5);
+  std::vector<std::string> expected(kVisualOrder.begin() + kAfterDrawing, kVisualOrder.end());
+  expected.insert(expected.end(), kVisualOrder.begin(), kVisualOrder.begin() + kAfterDrawing);
   EXPECT_EQ(walk(GDK_KEY_Tab, 0, int(expected.size())), expected);
 
   std::vector<std::string> backwards(expected.rbegin() + 1, expected.rend());

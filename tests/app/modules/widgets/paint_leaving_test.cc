@@ -150,7 +150,7 @@ TEST_F(PaintLeavingTest, NothingToSaveOrAFailedSaveKeepsTheScreenAndSaysSo) {
   ASSERT_NE(prompt(), nullptr);
   prompt()->saveButton().clicked();
   ASSERT_TRUE(runUntil([&] { return !logged.empty(); }));
-  EXPECT_EQ(logged[0].rfind("Error: PaintWidget: saveImageToDraft - error: ", 0), 0u) << logged[0];
+  EXPECT_EQ(logged[0].rfind("Error: PaintSession: saveImageToDraft - error: ", 0), 0u) << logged[0];
   EXPECT_EQ(snackBar(), "Save changes failed. Please try again!");
   EXPECT_EQ(app.root().navigator().currentPath(), "paint") << "nothing is lost";
   EXPECT_TRUE(paint.controller().changed());

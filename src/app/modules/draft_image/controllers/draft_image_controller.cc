@@ -2,7 +2,7 @@
 
 #include "app/common/util/app_snackbar_util.h"
 #include "app/modules/draft_image/views/delete_draft_dialog.h"
-#include "app/modules/widgets/paint_widget.h"
+#include "app/modules/widgets/paint_opener.h"
 #include "async/spawn.h"
 #include "binding/engine_binding.h"
 #include "log/developer_log.h"
@@ -164,14 +164,14 @@ async::Task<void> DraftImageController::openDraftImage(std::int64_t id) {
   const state::RouteId from = state::AppRoot::current().navigator().currentRoute();
   sigc::connection showBusy = Glib::signal_timeout().connect(
       [] {
-        state::AppRoot::current().loading().present();
+        if (state::AppRoot::exists()) state::AppRoot::current().loading().present();
         return false;
       },
       kQuietOpen.count());
-  Glib::RefPtr<Gdk::Pixbuf> picture;
+  std::optional<PaintOpener::Start> start;
   try {
-    picture = co_await DraftPictureLoader::readPicture(DraftImageProvider::db(), id,
-                                                       images::PictureSize::natural());
+    start = co_await PaintOpener::fromDraft(id);
+    if (!start) throw DraftRecordError("there is no draft " + std::to_string(id));
   } catch (const std::exception& failure) {
     devlog::error(*this, std::string("openDraftImage - error: ") + failure.what());
   }
@@ -180,15 +180,15 @@ async::Task<void> DraftImageController::openDraftImage(std::int64_t id) {
   if (!state::AppRoot::exists()) co_return;
   auto& root = state::AppRoot::current();
   root.loading().dismiss();
-  if (!picture) {
+  if (!start) {
     AppSnackBarUtil::errorSnackBar(state::tr("openDraftFail"));
     co_return;
   }
   // The user went elsewhere meanwhile: the draft does not open over that.
   if (isClosed() || root.navigator().currentRoute() != from) co_return;
   root.navigator().push(
-      [picture, id] {
-        return std::make_unique<PaintWidget>(PaintPicture{.address = {}, .image = picture}, id);
+      [start = std::move(*start)] {
+        return std::make_unique<PaintWidget>(start.session, start.picture);
       },
       "paint");
 }
