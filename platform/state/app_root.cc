@@ -101,7 +101,23 @@ bool AppRoot::onWindowKey(GdkEventKey* event) {
     showShortcuts_();
     return true;
   }
-  return (escape || altLeft) && back();
+  if ((escape || altLeft) && back()) return true;
+  return keyToScreen(event);
+}
+
+// The top screen's bar may lie in the window's header bar, and the focus with it (a click on a
+// button there leaves it so), or nowhere at all: the screen's keys are still the screen's.
+bool AppRoot::keyToScreen(GdkEventKey* event) {
+  if (navigator_.topIsDialog() || (loading_.isShowing() && !loading_.letsInputPass())) {
+    return false;
+  }
+  Gtk::Widget* screen = navigator_.topScreen();
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  if (!screen || !window) return false;
+  // Keys typed inside the screen have been to it already.
+  Gtk::Widget* focus = window->get_focus();
+  if (focus && (focus == screen || focus->is_ancestor(*screen))) return false;
+  return screen->event(reinterpret_cast<GdkEvent*>(event));
 }
 
 bool AppRoot::on_button_press_event(GdkEventButton* event) {

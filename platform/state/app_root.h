@@ -69,6 +69,7 @@ class AppRoot : public Gtk::Overlay {
  private:
   void bindToplevel();
   bool onWindowKey(GdkEventKey* event);
+  bool keyToScreen(GdkEventKey* event);
   void armFrame();
   void runFrameActions();
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
+#include <gtkmm/togglebutton.h>
 
 namespace {
 
@@ -107,6 +108,46 @@ TEST_F(WindowHeaderTest, TheKeyboardReachesTheBarInTheHeaderBar) {
     reached = search.has_focus();
   }
   EXPECT_TRUE(reached) << "Tab goes on from the screen into the header bar";
+}
+
+TEST_F(WindowHeaderTest, TheScreensKeysWorkWhileTheFocusIsInItsBarOrNowhere) {
+  ASSERT_TRUE(app.waitUntilReady());
+  state::Navigator& navigator = app.root().navigator();
+  navigator.push(
+      [] {
+        return std::make_unique<crayonia::PaintWidget>(
+            crayonia::PaintPicture{
+                .address = {}, .image = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50)},
+            7);
+      },
+      "paint");
+  auto& fill = dynamic_cast<Gtk::ToggleButton&>(app.widget("fill-button"));
+  auto& brush = dynamic_cast<Gtk::ToggleButton&>(app.widget("brush-button"));
+  auto& print = *findByName(*shownBar(), "print-button");
+  struct Case {
+    const char* where;
+    Gtk::Widget* focus;
+    unsigned key;
+    Gtk::ToggleButton& tool;
+  };
+  // A click on a tool in the header bar leaves the focus there.
+  for (const Case& c : {Case{"on a control in the header bar", &print, GDK_KEY_f, fill},
+                        Case{"nowhere", nullptr, GDK_KEY_b, brush}}) {
+    SCOPED_TRACE(std::string("focus ") + c.where);
+    ASSERT_FALSE(c.tool.get_active());
+    if (c.focus) {
+      c.focus->set_sensitive(true);
+      c.focus->grab_focus();
+      ASSERT_TRUE(c.focus->has_focus());
+    } else {
+      gtk_window_set_focus(app.window().gobj(), nullptr);
+    }
+    testing_support::pressKey(*navigator.currentWidget(), c.key);
+    EXPECT_TRUE(c.tool.get_active()) << "the key picks its tool";
+  }
+  // Escape is still the window's: it leaves the untouched drawing.
+  testing_support::pressKey(*navigator.currentWidget(), GDK_KEY_Escape);
+  EXPECT_TRUE(runUntil([&] { return navigator.currentPath() != "paint"; }));
 }
 
 TEST(WindowHeaderWithoutHeaderBar, EveryScreenKeepsItsBar) {
