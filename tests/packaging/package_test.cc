@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -132,6 +133,12 @@ TEST_F(DebianPackages, ProgramsRunFromThePackageAndThisSystemWouldInstallIt) {
     const CommandResult extracted =
         runCommand({"dpkg-deb", "-x", packageFile(name).string(), unpacked.string()});
     ASSERT_EQ(extracted.status, 0) << extracted.errors;
+    // Debian asks every package for a copyright file in the machine-readable form.
+    std::ifstream copyright(unpacked / "usr/share/doc" / name / "copyright");
+    std::string format;
+    std::getline(copyright, format);
+    EXPECT_EQ(format, "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+        << name;
   }
   // Stripped and found through its RPATH, the program loads its libraries from the package.
   const CommandResult version = runCommand({unpacked / "usr/bin/crayonia", "--version"});
