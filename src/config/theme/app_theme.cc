@@ -178,28 +178,26 @@ entry.search-field {
   caret-color: #000000;
   font-size: 17px;
 }
-/* The paint screen keeps its own light colours in either theme, so the picture and the
-   tool icons look the same. */
+/* The paint screen follows the theme around the drawing, which stays white paper. */
 .paint-body {
-  background-color: #EEEEEE;
+  background-color: @background;
 }
 .drawing-area {
   background-color: #FFFFFF;
 }
+/* It lies over the drawing's lower edge. */
 .stroke-panel {
   background-color: rgba(255,255,255,0.6);
   color: rgba(0,0,0,0.87);
   border-radius: 12px 12px 0 0;
 }
 .tool-row {
-  background-color: #FAFAFA;
-}
-.tool-row button:focus {
-  outline-color: #0369A1;
+  background-color: @surface;
+  color: @onSurface;
 }
 .palette-side {
-  background-color: #FAFAFA;
-  color: rgba(0,0,0,0.87);
+  background-color: @surface;
+  color: @onSurface;
 }
 /* The brush and the eraser show their state by their icons, not by a pressed look. */
 .tool-row button:checked {
@@ -231,13 +229,10 @@ button.suggested-action:focus, button.destructive-action:focus, #snack-bar-actio
   -gtk-outline-radius: 20px;
 }
 /* A swatch's own colour would hide a ring within it: the ring goes around it, on the
-   palette's ground (light beside the drawing, the theme's in the narrow window's popover). */
+   palette's ground, the theme's beside the drawing and in the narrow window's popover. */
 button.swatch:focus {
   outline-offset: 1px;
   -gtk-outline-radius: 10px;
-}
-.palette-side button.swatch:focus {
-  outline-color: #0369A1;
 }
 .tab-strip .tab:focus {
   -gtk-outline-radius: 12px;

@@ -8,9 +8,11 @@
 #include "main_loop.h"
 #include "pictures.h"
 #include "scripted_server.h"
+#include "theme/colour.h"
 #include "widgets.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <giomm/settings.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,8 +66,10 @@ TEST_F(PaintOnScreenTest, AStrokeUnderTheStrokeWidthPanelShowsThroughIt) {
   const int x = left + 3;
   const int y = top + panel.get_allocated_height() / 2;
   ASSERT_LT(y, canvas.get_allocated_height()) << "the panel lies over the drawing";
-  ASSERT_TRUE(runUntil([&] { return screenPixel(canvas, x, y) == Pixel{255, 255, 255}; }))
-      << "the panel over white: " << screenPixel(canvas, x, y);
+  ASSERT_TRUE(runUntil([&] {
+    return screenPixel(canvas, x, y) == Pixel{255, 255, 255};
+  })) << "the panel over white: "
+      << screenPixel(canvas, x, y);
 
   testing_support::drag(canvas,
                         {{double(x), y - 60.0}, {double(x), y - 30.0}, {double(x), y + 4.0}});
@@ -308,6 +312,25 @@ TEST_F(PaintWidgetTest, TheDrawingAreaIsTheLargestBoxOfTheBackgroundsShape) {
     EXPECT_NEAR(x, (bodyWidth - w) / 2.0, 1.0);
     EXPECT_NEAR(y, (bodyHeight - h) / 2.0, 1.0);
   }
+}
+
+// Under a dark theme the screen's tools and palette follow it; the drawing stays white paper.
+TEST_F(PaintWidgetTest, TheToolsFollowADarkThemeAndTheDrawingStaysWhite) {
+  PaintWidget& paint = open({.address = {}, .image = png50()});
+  auto desktop = Gio::Settings::create("org.gnome.desktop.interface");
+  desktop->set_string("color-scheme", "prefer-dark");
+  const auto luminance = [](Gtk::Widget& widget) {
+    const unsigned pixel = testing_support::pixelAt(testing_support::snapshot(widget), 2, 2);
+    return theme::relativeLuminance({static_cast<std::uint8_t>(pixel >> 16),
+                                     static_cast<std::uint8_t>(pixel >> 8),
+                                     static_cast<std::uint8_t>(pixel), 255});
+  };
+  for (const char* name : {"tool-row", "palette-side", "paint-body"}) {
+    EXPECT_TRUE(runUntil([&] { return luminance(app.onScreen(name)) < 0.2; })) << name;
+  }
+  EXPECT_EQ(luminance(paint.canvas()), 1.0) << "the drawing's ground";
+  desktop->reset("color-scheme");
+  EXPECT_TRUE(runUntil([&] { return luminance(app.onScreen("tool-row")) > 0.8; }));
 }
 
 // Undo and redo look unusable while they are.
