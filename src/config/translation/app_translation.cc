@@ -54,6 +54,8 @@ AppTranslation::Table english() {
       // A catalogue list that could not be loaded.
       {"retryLoad", "Try again"},
       {"retryLoadDescription", "Try again to load the pictures"},
+      // Beside that control, for as long as it shows.
+      {"catalogueUnreachable", "The picture catalogue cannot be reached."},
       // Names of controls and states, for tooltips and screen readers.
       {"back", "Back"},
       {"search", "Search"},
@@ -203,6 +205,7 @@ AppTranslation::Table vietnamese() {
       // A catalogue list that could not be loaded.
       {"retryLoad", "Thử lại"},
       {"retryLoadDescription", "Thử tải lại các hình ảnh"},
+      {"catalogueUnreachable", "Không kết nối được tới kho tranh."},
       // Names of controls and states, for tooltips and screen readers.
       {"back", "Quay lại"},
       {"search", "Tìm kiếm"},

@@ -4,8 +4,14 @@
 
 namespace crayonia {
 
-RetryWidget::RetryWidget(std::function<void()> onRetry) : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+RetryWidget::RetryWidget(std::function<void()> onRetry) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12) {
   set_name("catalogue-retry");
+  line_.set_name("catalogue-unreachable");
+  line_.set_line_wrap(true);
+  line_.set_justify(Gtk::JUSTIFY_CENTER);
+  line_.set_max_width_chars(40);
+  state::translate(line_, "catalogueUnreachable");
+  pack_start(line_, Gtk::PACK_SHRINK);
   set_halign(Gtk::ALIGN_CENTER);
   set_valign(Gtk::ALIGN_CENTER);
   icon_.set_from_icon_name("view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);

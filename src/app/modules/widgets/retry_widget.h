@@ -9,8 +9,9 @@
 
 namespace crayonia {
 
-// What a catalogue list shows when it could not be loaded: a button, centred in the space
-// the list would fill, that loads it again. Its texts follow the current locale.
+// What a catalogue list shows when it could not be reached: a line that says so and a button
+// beneath it that loads the list again, centred in the space the list would fill. Its texts
+// follow the current locale.
 class RetryWidget : public Gtk::Box {
  public:
   explicit RetryWidget(std::function<void()> onRetry);
@@ -18,6 +19,7 @@ class RetryWidget : public Gtk::Box {
   Gtk::Button& button() { return button_; }
 
  private:
+  Gtk::Label line_;
   Gtk::Button button_;
   Gtk::Box content_{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::Image icon_;

@@ -251,6 +251,12 @@ TEST_F(UnreachableCatalogueTest, TheRetryIsTranslatedAndTheKeyboardReachesIt) {
   ASSERT_EQ(labels.size(), 1u);
   EXPECT_EQ(labels[0]->get_text(), "Thử lại");
   EXPECT_EQ(retry.get_accessible()->get_name(), "Thử tải lại các hình ảnh");
+  // Once the notice has gone, a line beside the control still says why.
+  app->root().snackBars().closeCurrent();
+  auto& line =
+      dynamic_cast<Gtk::Label&>(*testing_support::findByName(grid, "catalogue-unreachable"));
+  EXPECT_TRUE(line.get_mapped());
+  EXPECT_EQ(line.get_text(), "Không kết nối được tới kho tranh.");
 
   for (int presses = 0; presses < 40 && !retry.is_focus(); ++presses) {
     testing_support::pressKey(retry, GDK_KEY_Tab);
