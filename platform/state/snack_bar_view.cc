@@ -2,7 +2,53 @@
 
 #include "state/widget_style.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace state {
+namespace {
+
+constexpr int kGap = 16;
+
+GQuark keepClearKey() {
+  static const GQuark key = g_quark_from_static_string("snack-bar-keep-clear");
+  return key;
+}
+
+void forEachDescendant(GtkWidget* widget, const std::function<void(GtkWidget*)>& visit) {
+  visit(widget);
+  if (!GTK_IS_CONTAINER(widget)) return;
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) {
+        forEachDescendant(child, *static_cast<const std::function<void(GtkWidget*)>*>(data));
+      },
+      const_cast<std::function<void(GtkWidget*)>*>(&visit));
+}
+
+}  // namespace
+
+void SnackBarView::keepClear(Gtk::Widget& widget) {
+  g_object_set_qdata(G_OBJECT(widget.gobj()), keepClearKey(), GINT_TO_POINTER(1));
+}
+
+int SnackBarView::clearance() {
+  Gtk::Widget* area = get_parent();
+  if (!area) return 0;
+  const int height = area->get_allocated_height();
+  int reach = 0;
+  forEachDescendant(area->gobj(), [&](GtkWidget* widget) {
+    if (!gtk_widget_get_mapped(widget) || !g_object_get_qdata(G_OBJECT(widget), keepClearKey())) {
+      return;
+    }
+    int x = 0;
+    int y = 0;
+    if (gtk_widget_translate_coordinates(widget, GTK_WIDGET(area->gobj()), 0, 0, &x, &y)) {
+      reach = std::max(reach, height - y);
+    }
+  });
+  return reach;
+}
 
 SnackBarView::SnackBarView(SnackBarQueue& queue) : queue_(queue) {
   set_name("snack-bar");
@@ -11,9 +57,10 @@ SnackBarView::SnackBarView(SnackBarQueue& queue) : queue_(queue) {
   set_transition_type(Gtk::REVEALER_TRANSITION_TYPE_SLIDE_UP);
   set_transition_duration(150);
 
-  surface_.set_margin_start(16);
-  surface_.set_margin_end(16);
-  surface_.set_margin_bottom(16);
+  // Margins of the bar itself, not of what it holds: the pointer reaches what lies there.
+  set_margin_start(kGap);
+  set_margin_end(kGap);
+  set_margin_bottom(kGap);
   row_.set_margin_start(16);
   row_.set_margin_end(16);
   row_.set_margin_top(14);
@@ -60,6 +107,7 @@ void SnackBarView::update() {
   if (auto accessible = surface_.get_accessible()) accessible->set_name(bar->message);
   setWidgetCss(surface_, "* { background-color: " + cssColor(bar->background) +
                              "; color: white; border-radius: 4px; }");
+  set_margin_bottom(kGap + clearance());
   show();
   set_reveal_child(true);
 }

@@ -302,4 +302,16 @@ void showAndWait(Gtk::Window& window) {
   connection.disconnect();
 }
 
+bool overlap(Gtk::Widget& a, Gtk::Widget& b) {
+  waitForFrame(a);  // what has just been shown is laid out with the next frame
+  Gtk::Widget& top = *a.get_toplevel();
+  const auto rectangle = [&](Gtk::Widget& widget) {
+    int x = 0;
+    int y = 0;
+    widget.translate_coordinates(top, 0, 0, x, y);
+    return Gdk::Rectangle(x, y, widget.get_allocated_width(), widget.get_allocated_height());
+  };
+  return rectangle(a).intersects(rectangle(b));
+}
+
 }  // namespace testing_support

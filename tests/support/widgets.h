@@ -49,6 +49,9 @@ void giveKeyboardFocus(Gtk::Window& window);
 // Waits until the window of `widget` has been laid out and drawn again.
 void waitForFrame(Gtk::Widget& widget);
 
+// Whether `a` and `b`, in the same window, lie over each other once it has been laid out.
+bool overlap(Gtk::Widget& a, Gtk::Widget& b);
+
 // Shows `window` and waits until it has been drawn once.
 void showAndWait(Gtk::Window& window);
 

@@ -10,6 +10,7 @@
 #include "async/spawn.h"
 #include "images/picture_surface.h"
 #include "state/app_root.h"
+#include "state/snack_bar_view.h"
 #include "state/translated.h"
 #include "state/widget_style.h"
 #include "state/window_header.h"
@@ -242,6 +243,8 @@ void PaintWidget::buildToolRow() {
   toolRow_.set_name("tool-row");
   toolRow_.set_homogeneous(true);
   toolRow_.get_style_context()->add_class("tool-row");
+  state::SnackBarView::keepClear(toolRow_);
+  state::SnackBarView::keepClear(strokePanel_);
 
   undoIcon_.set_from_icon_name("edit-undo-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
   redoIcon_.set_from_icon_name("edit-redo-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);

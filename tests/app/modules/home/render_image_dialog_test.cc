@@ -15,6 +15,7 @@
 #include <gdkmm/pixbufloader.h>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <gtkmm/revealer.h>
 
 #include <filesystem>
 #include <fstream>
@@ -257,6 +258,12 @@ TEST_F(RenderImageDialogTest, DownloadsGoIntoThePicturesFolderUnderNewNames) {
   EXPECT_TRUE(shown.isDownloading().get()) << "the spinner shows while it saves";
   ASSERT_TRUE(runUntil([&] { return !shown.isDownloading().get(); }));
   EXPECT_EQ(snackBar(), "Save image successfully!");
+  auto& bar = dynamic_cast<Gtk::Revealer&>(app.widget("snack-bar"));
+  ASSERT_TRUE(runUntil([&] { return bar.get_child_revealed(); }));
+  for (const char* control : {"render-download", "render-print"}) {
+    EXPECT_FALSE(testing_support::overlap(bar, *testing_support::findByName(shown, control)))
+        << control << " stays in reach";
+  }
   std::vector<fs::path> files = filesIn(album());
   ASSERT_EQ(files.size(), 1u);
   std::smatch digits;

@@ -14,6 +14,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <giomm/settings.h>
 #include <gtest/gtest.h>
+#include <gtkmm/revealer.h>
 
 #include <cmath>
 #include <functional>
@@ -331,6 +332,17 @@ TEST_F(PaintWidgetTest, TheToolsFollowADarkThemeAndTheDrawingStaysWhite) {
   EXPECT_EQ(luminance(paint.canvas()), 1.0) << "the drawing's ground";
   desktop->reset("color-scheme");
   EXPECT_TRUE(runUntil([&] { return luminance(app.onScreen("tool-row")) > 0.8; }));
+}
+
+// A snack bar leaves the tools and the stroke-width panel in reach of the pointer.
+TEST_F(PaintWidgetTest, SnackBarsFloatAboveTheTools) {
+  open({.address = {}, .image = png50()});
+  testing_support::pressKey(app.onScreen("drawing-canvas"), GDK_KEY_s, GDK_CONTROL_MASK);
+  auto& bar = dynamic_cast<Gtk::Revealer&>(app.widget("snack-bar"));
+  ASSERT_TRUE(runUntil([&] { return bar.get_child_revealed(); }));
+  for (const char* control : {"tool-row", "stroke-width-panel"}) {
+    EXPECT_FALSE(testing_support::overlap(bar, app.onScreen(control))) << control;
+  }
 }
 
 // Undo and redo look unusable while they are.

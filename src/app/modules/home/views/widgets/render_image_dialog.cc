@@ -3,6 +3,7 @@
 #include "async/spawn.h"
 #include "log/developer_log.h"
 #include "state/app_root.h"
+#include "state/snack_bar_view.h"
 #include "state/translated.h"
 #include "widgets/title_bar.h"
 
@@ -80,6 +81,7 @@ RenderImageDialog::RenderImageDialog(RenderedImage renderedImage)
   state::onLocaleChange(*this, [this] { updateDownloadButton(); });
 
   actions_.set_halign(Gtk::ALIGN_CENTER);
+  state::SnackBarView::keepClear(actions_);
   actions_.pack_start(print_, Gtk::PACK_SHRINK);
   actions_.pack_start(download_, Gtk::PACK_SHRINK);
   content_.pack_start(close_, Gtk::PACK_SHRINK);
