@@ -92,31 +92,20 @@ PaintWidget::PaintWidget(std::shared_ptr<PaintSession> session, PaintPicture pic
   drawingArea_.set_name("drawing-area");
   drawingArea_.add(canvas_);
   state::translateName(canvas_, "drawing", false);
-  spinner_.set_size_request(48, 48);
-  state::translateName(spinner_, "loading", false);
-  pictureError_.set_from_icon_name("dialog-error-symbolic", Gtk::ICON_SIZE_DIALOG);
-  pictureError_.set_name("picture-error");
-  state::translateName(pictureError_, "pictureError");
-  pictureStatus_.set_halign(Gtk::ALIGN_CENTER);
-  pictureStatus_.set_valign(Gtk::ALIGN_CENTER);
-  pictureStatus_.pack_start(spinner_, Gtk::PACK_SHRINK);
-  pictureStatus_.pack_start(pictureError_, Gtk::PACK_SHRINK);
-  drawingArea_.add_overlay(pictureStatus_);
-  drawingArea_.set_overlay_pass_through(pictureStatus_, true);
   drawingArea_.show_all();
-  pictureError_.hide();
   backdrop_.add(drawingArea_);
   backdrop_.show();
   frame_.add(backdrop_);
   ground_.add(frame_);
   body_.add(ground_);
+  body_.add_overlay(pictureStatus_);
   strokePanel_.set_halign(Gtk::ALIGN_CENTER);
   strokePanel_.set_valign(Gtk::ALIGN_END);
   strokePanel_.setWidth(kStartWidth);
   strokePanel_.onChange = [this](double width) { setFreeStyleStrokeWidth(width); };
   body_.add_overlay(strokePanel_);
   // The panel lies over the drawing's bottom edge, so it comes after the drawing.
-  widgets::setFocusOrder(body_, {&ground_, &strokePanel_});
+  widgets::setFocusOrder(body_, {&ground_, &pictureStatus_, &strokePanel_});
   body_.set_vexpand(true);
   body_.set_hexpand(true);
   workspace_.pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
@@ -158,35 +147,47 @@ PaintWidget::PaintWidget(std::shared_ptr<PaintSession> session, PaintPicture pic
   state::Navigator::setInitialFocus(*this, canvas_);
 
   canvas_.setStandIn(picture.standIn);
-  loadPicture(picture);
-  initBackground();
-}
-
-void PaintWidget::loadPicture(const PaintPicture& picture) {
   Cairo::RefPtr<Cairo::ImageSurface> lineArt = session_->lineArt();
   if (!lineArt && picture.image) lineArt = images::pictureSurface(picture.image);
   if (lineArt) {
-    // Nothing to tell, nothing over the drawing: an empty overlay still has a window above it.
-    pictureStatus_.hide();
     showLineArt(std::move(lineArt));
-    return;
+  } else {
+    pictureAddress_ = picture.address;
+    loadPicture();
   }
-  spinner_.start();
+  initBackground();
+}
+
+void PaintWidget::loadPicture() {
+  lineArt_ = Coming::Pending;
+  showPictureStatus();
   pictureTicket_ = images::PictureLoader::shared()->request(
-      picture.address, images::PictureSize::natural(), images::Priority::InView,
+      pictureAddress_, images::PictureSize::natural(), images::Priority::InView,
       [this](images::PictureOutcome outcome) {
-        spinner_.stop();
-        spinner_.hide();
         if (outcome.picture) {
-          pictureStatus_.hide();
           showLineArt(outcome.picture);
         } else {
-          pictureError_.show();
+          lineArt_ = Coming::Failed;
+          showPictureStatus();
         }
       });
 }
 
+void PaintWidget::retryPictures() {
+  if (lineArt_ == Coming::Failed) loadPicture();
+  if (background_ == Coming::Failed) initBackground();
+}
+
+void PaintWidget::showPictureStatus() {
+  using State = PictureStatus::State;
+  const bool failed = lineArt_ == Coming::Failed || background_ == Coming::Failed;
+  const bool pending = lineArt_ == Coming::Pending || background_ == Coming::Pending;
+  pictureStatus_.show(failed ? State::Failed : pending ? State::Loading : State::Ready);
+}
+
 void PaintWidget::showLineArt(Cairo::RefPtr<Cairo::ImageSurface> lineArt) {
+  lineArt_ = Coming::Here;
+  showPictureStatus();
   canvas_.setPicture(lineArt);
   session_->setLineArt(std::move(lineArt));
   printButton_->set_sensitive(true);
@@ -196,13 +197,23 @@ void PaintWidget::showLineArt(Cairo::RefPtr<Cairo::ImageSurface> lineArt) {
 // Until it has loaded, or when it cannot be, there is no drawing area; a draft, which must open
 // offline as well, then takes its line art's shape.
 void PaintWidget::initBackground() {
+  background_ = Coming::Pending;
+  showPictureStatus();
   backgroundTicket_ = images::PictureLoader::shared()->request(
       AppConfig::backgroundUrl(), images::PictureSize::natural(), images::Priority::InView,
       [this](images::PictureOutcome outcome) {
         if (!outcome.picture) {
-          if (draft_ && canvas_.picture()) shapeDrawingArea(canvas_.picture());
+          if (draft_ && canvas_.picture()) {
+            background_ = Coming::Here;  // the line art's shape serves
+            shapeDrawingArea(canvas_.picture());
+          } else {
+            background_ = Coming::Failed;
+          }
+          showPictureStatus();
           return;
         }
+        background_ = Coming::Here;
+        showPictureStatus();
         backgroundImage_ = outcome.picture;
         controller().setBackground(outcome.picture);
         shapeDrawingArea(outcome.picture);

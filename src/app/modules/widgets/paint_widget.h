@@ -2,6 +2,7 @@
 
 #include "app/modules/widgets/paint_session.h"
 #include "app/modules/widgets/palette_strip.h"
+#include "app/modules/widgets/picture_status.h"
 #include "app/modules/widgets/stroke_width_panel.h"
 #include "async/task.h"
 #include "images/picture_loader.h"
@@ -19,7 +20,6 @@
 #include <gtkmm/overlay.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/scrolledwindow.h>
-#include <gtkmm/spinner.h>
 #include <gtkmm/togglebutton.h>
 #include <gtkmm/window.h>
 
@@ -110,7 +110,11 @@ class PaintWidget : public Gtk::Box {
   std::optional<widgets::RegionSnapshot> regionSnapshot();
   void printLineArt();
   void initBackground();
-  void loadPicture(const PaintPicture& picture);
+  void loadPicture();
+  // Asks again for the pictures that could not be had.
+  void retryPictures();
+  // What the screen shows in place of its drawing, from how its pictures are coming.
+  void showPictureStatus();
   // The picture the drawing lies beneath, on the canvas and in the session.
   void showLineArt(Cairo::RefPtr<Cairo::ImageSurface> lineArt);
   // The drawing area's shape: the background's, or the line art's for a draft without one.
@@ -143,9 +147,7 @@ class PaintWidget : public Gtk::Box {
   Gtk::AspectFrame frame_{"", Gtk::ALIGN_CENTER, Gtk::ALIGN_CENTER, 1.0f, false};
   Gtk::Overlay drawingArea_;
   widgets::CanvasView canvas_{session_->canvas()};
-  Gtk::Box pictureStatus_{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Spinner spinner_;
-  Gtk::Image pictureError_;
+  PictureStatus pictureStatus_{[this] { retryPictures(); }};
   StrokeWidthPanel strokePanel_;
   Gtk::Box workspace_{Gtk::ORIENTATION_HORIZONTAL};  // the body, and the palette at its side
   Gtk::ScrolledWindow paletteSide_;
@@ -174,6 +176,10 @@ class PaintWidget : public Gtk::Box {
   Cairo::RefPtr<Cairo::ImageSurface> backgroundImage_;
   images::PictureTicket backgroundTicket_;
   images::PictureTicket pictureTicket_;
+  enum class Coming { Pending, Here, Failed };
+  std::string pictureAddress_;  // the line art's, while it is to be fetched
+  Coming lineArt_ = Coming::Pending;
+  Coming background_ = Coming::Pending;
   sigc::connection windowClose_;
   sigc::connection saved_;
   Gtk::Window* watchedWindow_ = nullptr;

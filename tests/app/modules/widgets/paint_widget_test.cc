@@ -28,6 +28,7 @@ using testing_support::kStartColourPixel;
 using testing_support::PaintOnScreenTest;
 using testing_support::PaintScreenTest;
 using testing_support::Pixel;
+using testing_support::png;
 using testing_support::png50;
 using testing_support::runUntil;
 using testing_support::screenPixel;
@@ -227,8 +228,11 @@ TEST_F(PaintWidgetTest, ColourDialogClosesToDrawOrFillOrKeepsTheModeWhenTappedOu
   EXPECT_EQ(paint.controller().mode(), DrawingMode::Fill);
 }
 
-TEST_F(PaintWidgetTest, WithoutItsBackgroundThereIsNoDrawingArea) {
-  server.respond("/static/background.png", {404, "{}"});
+// While its pictures come the screen shows a spinner; without its background there is no
+// drawing area, and the screen says so and offers to try again.
+TEST_F(PaintWidgetTest, ItsPicturesLoadingOrFailingAreShownAndCanBeAskedForAgain) {
+  const auto background = png(400, 300, [](const auto& cr) { cr->paint(); });
+  server.respond("/static/background.png", {.status = 404, .body = "{}", .held = true});
   app.root().navigator().replace(
       [this] {
         return std::make_unique<PaintWidget>(
@@ -236,10 +240,26 @@ TEST_F(PaintWidgetTest, WithoutItsBackgroundThereIsNoDrawingArea) {
       },
       "paint");
   auto& paint = dynamic_cast<PaintWidget&>(*app.root().navigator().currentWidget());
+  Gtk::Widget& loading = app.onScreen("picture-loading");
+  ASSERT_TRUE(runUntil([&] { return loading.get_mapped(); }));
+  EXPECT_EQ(loading.get_accessible()->get_name(), "Loading");
+
   ASSERT_TRUE(runUntil([&] { return server.requestsTo("/static/background.png").size() == 1; }));
-  testing_support::drainPending();
+  server.releaseHeld();
+  Gtk::Widget& error = app.onScreen("picture-error");
+  ASSERT_TRUE(runUntil([&] { return error.get_mapped(); }));
+  EXPECT_FALSE(loading.get_mapped());
   EXPECT_FALSE(paint.canvas().get_mapped());
   EXPECT_FALSE(paint.backgroundImage());
+  auto labels = testing_support::findAll<Gtk::Label>(error);
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels.front()->get_text(), "The picture could not be loaded");
+
+  server.respond("/static/background.png", {200, background, "image/png"});
+  dynamic_cast<Gtk::Button&>(app.onScreen("picture-retry")).clicked();
+  ASSERT_TRUE(runUntil([&] { return paint.canvas().get_mapped(); }));
+  EXPECT_TRUE(paint.backgroundImage());
+  EXPECT_FALSE(app.onScreen("picture-status").get_visible()) << "nothing over the drawing";
 }
 
 TEST_F(PaintWidgetTest, APictureThatFailsToLoadShowsItsErrorMarkAndDrawingStillWorks) {
