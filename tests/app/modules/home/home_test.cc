@@ -269,7 +269,9 @@ TEST_F(HomeTest, KeysOpenTheSearchTheMenuAndTheShortcutsWindow) {
                                     "Down",
                                     "plus",
                                     "minus",
-                                    "0"}) {
+                                    "0",
+                                    "F5",
+                                    "<Control>r"}) {
       EXPECT_TRUE(listed.contains(accelerator)) << accelerator;
     }
     window->hide();  // as its close button and Escape do
