@@ -148,7 +148,8 @@ async::Task<void> PaintOpener::openPicture(ColoringImage image) {
     start = Start{PaintSession::create(image.id),
                   PaintPicture{.address = image.coloringUrl, .image = {}, .draft = false}};
   }
-  root.navigator().replace(
+  // Above the screen it was opened from, which is there as it was when the picture is left.
+  root.navigator().push(
       [start = std::move(*start)] {
         return std::make_unique<PaintWidget>(start.session, start.picture);
       },

@@ -165,8 +165,7 @@ async::Task<PaintSession::SaveOutcome> PaintSession::save() {
   co_return outcome;
 }
 
-// A picture opened from a tab took the home screen's place; leaving it leads home, and the
-// stack does not grow.
+// Leaving goes back to the screen the picture was opened from, or home when it is alone.
 void PaintSession::leave(bool closing) {
   if (!state::AppRoot::exists()) return;
   auto& root = state::AppRoot::current();

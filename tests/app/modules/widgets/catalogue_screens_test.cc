@@ -318,49 +318,61 @@ TEST_F(CatalogueScreensTest, APictureWithoutLineArtShowsTheNoticeAndStays) {
   EXPECT_EQ(app->root().navigator().currentPath(), "/home");
 }
 
-TEST_F(CatalogueScreensTest, OpeningAPictureFromATabReplacesTheHomeScreen) {
-  server.respond(
-      "/api/v1/coloring_images",
-      {200, page(json::array({record(5, "", server.root() + "static/background.png")}))});
-  start();
-  auto& view = shownGrid();
-  ASSERT_TRUE(runUntil([&] {
-    return view.grid().tileFor(0) && view.grid().tileFor(0)->get_allocated_width() > 50;
-  }));
-  testing_support::click(*view.grid().tileFor(0), 20, 20);
-  auto& navigator = app->root().navigator();
-  // The store is asked first whether the picture has a draft.
-  ASSERT_TRUE(runUntil([&] { return navigator.currentPath() == "paint"; }));
-  EXPECT_EQ(navigator.depth(), 1u) << "the paint screen is the only screen";
-  auto* paint = dynamic_cast<PaintWidget*>(navigator.currentWidget());
-  ASSERT_NE(paint, nullptr);
-  EXPECT_EQ(paint->id(), 5);
-  EXPECT_FALSE(app->root().locator().isRegistered<HomeController>());
-  EXPECT_FALSE(app->root().locator().isRegistered<NewestImageController>());
-  EXPECT_TRUE(runUntil([&] { return bool(paint->canvas().picture()); })) << "the line art";
-}
-
-// A screen that closes gives back the decoded pictures it showed; they come again from disk.
-TEST_F(CatalogueScreensTest, LeavingTheFeedForAPictureGivesBackItsPreviews) {
+// A picture opens above the screen it was chosen on; going back finds that screen as it was:
+// the same tab, scrolled as far, the keyboard on the tile that was opened, nothing asked for
+// again.
+TEST_F(CatalogueScreensTest, GoingBackFromAPictureFindsTheGridWhereItWas) {
   server.respond("/p1.png", {200, pngBytes(), "image/png"});
-  server.respond("/api/v1/coloring_images",
-                 {200, page(json::array({record(5, server.root() + "p1.png",
-                                                server.root() + "static/background.png")}))});
+  json records = json::array();
+  for (int id = 1; id <= 60; ++id) {
+    records.push_back(
+        record(id, server.root() + "p1.png", server.root() + "static/background.png"));
+  }
+  server.respond("/api/v1/coloring_images", {200, page(records)});
   start();
   auto& view = shownGrid();
+  auto adjustment = view.grid().get_vadjustment();
+  ASSERT_TRUE(runUntil([&] {
+    return adjustment->get_upper() - adjustment->get_page_size() > 1000 &&
+           adjustment->get_page_size() > 1;
+  }));
+  adjustment->set_value(1000);
   ImageItemWidget* tile = nullptr;
   ASSERT_TRUE(runUntil([&] {
-    tile = dynamic_cast<ImageItemWidget*>(view.grid().tileFor(0));
-    return tile && tile->picture().state() == images::NetworkPicture::State::Shown;
+    for (std::size_t i = 20; i < 60 && !tile; ++i) {
+      auto* shown = dynamic_cast<ImageItemWidget*>(view.grid().tileFor(i));
+      if (shown && shown->get_mapped() &&
+          shown->picture().state() == images::NetworkPicture::State::Shown) {
+        tile = shown;
+      }
+    }
+    return tile != nullptr;
   }));
-  const auto loader = images::PictureLoader::shared();
-  EXPECT_GT(loader->memoryBytes(), 0u) << "the preview, kept while the feed shows it";
+  const int id = tile->coloringImage().id;
+  server.clearRequests();
+  tile->grab_focus();
+  testing_support::drainPending();
+  const double scrolled = adjustment->get_value();
+  ASSERT_GT(scrolled, 0);
+  testing_support::pressKey(*tile, GDK_KEY_Return);
+  auto& navigator = app->root().navigator();
+  ASSERT_TRUE(runUntil([&] { return navigator.currentPath() == "paint"; }));
+  EXPECT_EQ(navigator.depth(), 2u) << "above the home screen";
+  auto* paint = dynamic_cast<PaintWidget*>(navigator.currentWidget());
+  ASSERT_NE(paint, nullptr);
+  EXPECT_EQ(paint->id(), id);
+  EXPECT_TRUE(runUntil([&] { return bool(paint->canvas().picture()); })) << "the line art";
 
-  testing_support::click(*tile, 20, 20);
-  ASSERT_TRUE(runUntil([&] {
-    return dynamic_cast<PaintWidget*>(app->root().navigator().currentWidget()) != nullptr;
-  }));
-  EXPECT_EQ(loader->memoryBytes(), 0u);
+  server.clearRequests();
+  ASSERT_TRUE(app->root().back());
+  ASSERT_TRUE(runUntil([&] { return navigator.currentPath() == "/home"; }));
+  EXPECT_EQ(&shownGrid(), &view) << "the same screen";
+  EXPECT_EQ(adjustment->get_value(), scrolled);
+  ASSERT_TRUE(runUntil([&] { return tile->has_focus(); })) << "the keyboard on the tile";
+  EXPECT_EQ(tile->coloringImage().id, id);
+  EXPECT_EQ(tile->picture().state(), images::NetworkPicture::State::Shown);
+  testing_support::drainPending();
+  EXPECT_TRUE(server.requests().empty()) << "nothing asked for again";
 }
 
 TEST_F(CatalogueScreensTest, BookTilesOpenTheBookRoutesWithTheirIdAndTitle) {
