@@ -17,16 +17,16 @@ void collect(const std::vector<CanvasItem>& items, std::vector<const CanvasItem*
   }
 }
 
-void scale(CanvasItem& item, double factor) {
+void scale(CanvasItem& item, double factor, CanvasPoint shift) {
   std::visit(
-      [factor](auto& shape) {
+      [factor, shift](auto& shape) {
         using Shape = std::decay_t<decltype(shape)>;
         if constexpr (std::is_same_v<Shape, ItemGroup>) {
-          for (CanvasItem& inner : shape.items) scale(inner, factor);
+          for (CanvasItem& inner : shape.items) scale(inner, factor, shift);
         } else if constexpr (std::is_same_v<Shape, ColourFill>) {
           shape.scale *= factor;
         } else {
-          shape.points.scale(factor);
+          shape.points.scale(factor, shift);
           shape.width *= factor;
         }
       },
@@ -54,9 +54,11 @@ std::vector<CanvasPoint>& PointList::own() {
   return *points_;
 }
 
-void PointList::scale(double factor) {
+void PointList::scale(double factor, CanvasPoint shift) {
   if (empty()) return;
-  for (CanvasPoint& point : own()) point = {point.x * factor, point.y * factor};
+  for (CanvasPoint& point : own()) {
+    point = {point.x * factor + shift.x, point.y * factor + shift.y};
+  }
 }
 
 bool PointList::operator==(const PointList& other) const {
@@ -197,12 +199,12 @@ void CanvasModel::clear() {
   changed_.emit(CanvasChange::History);
 }
 
-void CanvasModel::scaleItems(double factor) {
-  for (CanvasItem& item : items_) scale(item, factor);
+void CanvasModel::scaleItems(double factor, CanvasPoint shift) {
+  for (CanvasItem& item : items_) scale(item, factor, shift);
   for (auto* history : {&undo_, &redo_}) {
     for (Step& step : *history) {
-      if (step.item) scale(*step.item, factor);
-      for (CanvasItem& item : step.cleared) scale(item, factor);
+      if (step.item) scale(*step.item, factor, shift);
+      for (CanvasItem& item : step.cleared) scale(item, factor, shift);
     }
   }
   changed_.emit(CanvasChange::History);

@@ -41,7 +41,8 @@ class PointList {
 
   void push_back(CanvasPoint point) { own().push_back(point); }
   // Moves every point to (x * factor, y * factor).
-  void scale(double factor);
+  // Each point becomes point * factor + shift.
+  void scale(double factor, CanvasPoint shift = {});
 
   bool operator==(const PointList& other) const;
   bool operator==(const std::vector<CanvasPoint>& other) const;
@@ -177,8 +178,10 @@ class CanvasModel {
   // Takes every item away as one new step; nothing when nothing is drawn.
   void clear();
 
-  // Moves every item, drawn or in the histories, into coordinates `factor` times as large.
-  void scaleItems(double factor);
+  // Moves every item, drawn or in the histories, into coordinates `factor` times as large and
+  // then moved by `shift`. Fills, made only on a picture and so never before one comes, are
+  // only scaled.
+  void scaleItems(double factor, CanvasPoint shift = {});
 
   bool canUndo() const { return !undo_.empty(); }
   bool canRedo() const { return !redo_.empty(); }

@@ -121,14 +121,15 @@ std::optional<std::pair<int, int>> CanvasView::measuredAgainst() const {
 void CanvasView::followReference() {
   std::optional<std::pair<int, int>> next = measuredAgainst();
   if (next == reference_) return;
-  const double before = fit();
+  const Placement before = unzoomed();
   reference_ = next;
-  const double after = fit();
-  if (before != after && (model_.canUndo() || model_.canRedo())) {
+  const Placement after = unzoomed();
+  if (!(before == after) && (model_.canUndo() || model_.canRedo())) {
     // Strokes being painted elsewhere are painted where they were.
     dropRebuild();
     base_.clear();
-    model_.scaleItems(before / after);
+    model_.scaleItems(before.scale / after.scale,
+                      {(before.dx - after.dx) / after.scale, (before.dy - after.dy) / after.scale});
   }
 }
 
@@ -138,8 +139,17 @@ double CanvasView::fit() const {
   return std::min({1.0, double(width_) / reference_->first, double(height_) / reference_->second});
 }
 
+// On whole logical pixels, so that the picture's edges stay sharp.
+CanvasView::Placement CanvasView::unzoomed() const {
+  const double scale = fit();
+  if (!reference_) return {scale, 0, 0};
+  return {scale, std::max(0.0, std::floor((width_ - reference_->first * scale) / 2)),
+          std::max(0.0, std::floor((height_ - reference_->second * scale) / 2))};
+}
+
 CanvasView::Placement CanvasView::placement() const {
-  return {zoom_ * fit(), panX_, panY_};
+  const Placement base = unzoomed();
+  return {zoom_ * base.scale, panX_ + zoom_ * base.dx, panY_ + zoom_ * base.dy};
 }
 
 CanvasPoint CanvasView::toCanvas(double x, double y) const {
@@ -153,9 +163,10 @@ void CanvasView::setZoom(double zoom, double x, double y) {
   zoom = std::clamp(zoom, settings.minZoom, settings.maxZoom);
   const CanvasPoint anchor = toCanvas(x, y);
   zoom_ = zoom;
-  const double scale = placement().scale;
-  panX_ = x - anchor.x * scale;
-  panY_ = y - anchor.y * scale;
+  const Placement base = unzoomed();
+  const double scale = zoom_ * base.scale;
+  panX_ = x - anchor.x * scale - zoom_ * base.dx;
+  panY_ = y - anchor.y * scale - zoom_ * base.dy;
   clampPan();
   placementChanged();
 }
@@ -603,12 +614,14 @@ async::Task<void> CanvasView::fill(std::weak_ptr<char> alive, CanvasView* self, 
 }
 
 DrawingSnapshot CanvasView::snapshot() const {
+  const Placement base = unzoomed();
   DrawingSnapshot snapshot{
-      model_.items(), images::handOver(picture_), width_, height_, fit(), {}, 0};
+      model_.items(), images::handOver(picture_), width_, height_, base.scale, {}, 0, base.dx,
+      base.dy};
   // Unzoomed and with no stroke in progress, the view holds the drawing painted already; a
   // copy of it costs far less than painting every stroke again.
-  const bool unzoomed = painted_ == Placement{fit(), 0, 0} && placement() == painted_;
-  if (committed_ && unzoomed && !rebuild_ && fitsView(committed_) && !model_.stroking() &&
+  const bool asPainted = painted_ == base && placement() == painted_;
+  if (committed_ && asPainted && !rebuild_ && fitsView(committed_) && !model_.stroking() &&
       committedStrokes_ == model_.strokesInOrder().size()) {
     // Shared, not copied: the view copies the layer before it draws on it while the capture
     // still reads it.

@@ -41,8 +41,8 @@ class CanvasView : public Gtk::DrawingArea {
   explicit CanvasView(CanvasModel& model);
   ~CanvasView() override;
 
-  // The picture shown above the strokes at its natural size, scaled down to fit, at the
-  // top-left corner; it is drawn, never drawn on, so it may be shared. Null shows none.
+  // The picture shown above the strokes at its natural size, scaled down to fit, in the middle
+  // of the view; it is drawn, never drawn on, so it may be shared. Null shows none.
   void setPicture(Cairo::RefPtr<Cairo::ImageSurface> picture);
   const Cairo::RefPtr<Cairo::ImageSurface>& picture() const { return picture_; }
 
@@ -117,6 +117,8 @@ class CanvasView : public Gtk::DrawingArea {
   // The size the drawing's coordinates are measured against; none means the view's own.
   std::optional<std::pair<int, int>> measuredAgainst() const;
   void followReference();
+  // Where the drawing lies in the unzoomed view: scaled down to fit, in its middle.
+  Placement unzoomed() const;
   Placement placement() const;
   void onModelChanged(CanvasChange change);
   Cairo::RefPtr<Cairo::ImageSurface> newLayer() const;

@@ -18,7 +18,7 @@ bool CanvasView::fitsView(const Cairo::RefPtr<Cairo::ImageSurface>& layer) const
 
 // Until they are painted, the strokes are what the stand-in shows, without zoom.
 void CanvasView::showStandIn() {
-  painted_ = Placement{fit(), 0, 0};
+  painted_ = unzoomed();
   committed_ = newLayer();
   active_ = newLayer();
   committedStrokes_ = 0;

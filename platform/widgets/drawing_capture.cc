@@ -35,10 +35,12 @@ void paintDrawing(const Cairo::RefPtr<Cairo::Context>& cr, const DrawingSnapshot
     cr->paint();
   } else {
     cr->save();
+    cr->translate(snapshot.dx, snapshot.dy);
     cr->scale(snapshot.fit, snapshot.fit);
     paintItems(cr, snapshot.items);
     cr->restore();
   }
+  cr->translate(snapshot.dx, snapshot.dy);
   cr->scale(snapshot.fit, snapshot.fit);
   // A copy of the capture's own: the view may draw the picture meanwhile.
   if (snapshot.picture) paintPicture(cr, images::copyOfPixels(snapshot.picture));

@@ -29,6 +29,10 @@ struct DrawingSnapshot {
   // capture at that scale uses them instead of painting every item again. May be null.
   Cairo::RefPtr<Cairo::ImageSurface> painted;
   double paintedScale = 0;
+  // Where the drawing's origin lies in the area, in logical pixels: the drawing is in its
+  // middle. `painted` already has it there.
+  double dx = 0;
+  double dy = 0;
 };
 
 // A drawing inside a larger region of the screen: the drawing on a backdrop, and nothing

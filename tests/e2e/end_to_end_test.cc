@@ -131,7 +131,9 @@ TEST_F(EndToEndTest, ATileOpensThePaintScreenAndADragPaintsBeneathTheLines) {
         if (!(shot.at(8, 300) == Colour{0xEE, 0xEE, 0xEE})) return false;
         // A black line in the middle row of the drawing area, with white before it.
         for (int x = 200; x < 1100; ++x) {
-          if (isBlack(shot.at(x, 300)) && shot.at(x - 12, 300) == Colour{255, 255, 255}) {
+          // A line of a few pixels, which a stroke across it cannot hide.
+          if (isBlack(shot.at(x, 300)) && isBlack(shot.at(x + 1, 300)) &&
+              isBlack(shot.at(x + 2, 300)) && shot.at(x - 12, 300) == Colour{255, 255, 255}) {
             line = {x, 300};
             return true;
           }

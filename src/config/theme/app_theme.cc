@@ -180,7 +180,7 @@ entry.search-field {
 }
 /* The paint screen follows the theme around the drawing, which stays white paper. */
 .paint-body {
-  background-color: @background;
+  background-color: @paintGround;
 }
 .drawing-area {
   background-color: #FFFFFF;
@@ -273,6 +273,8 @@ std::string fill(std::string_view css, const theme::ColourScheme& scheme) {
       // and against the white tiles and the screen either side of a tile's.
       {"@focusRing", scheme.dark ? hex("#62A0EA") : hex("#0369A1")},
       {"@tileFocusRing", scheme.dark ? hex("#2A7BDE") : hex("#0369A1")},
+      // Light grey around the white drawing; the dark screen's own colour in the dark theme.
+      {"@paintGround", scheme.dark ? scheme.background : hex("#EEEEEE")},
       // A green tick that stands out on either surface.
       {"@tick", theme::shiftForContrast(hex("#43A047"), scheme.surface, 3.0)},
   };

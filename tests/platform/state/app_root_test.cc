@@ -237,14 +237,15 @@ TEST_F(AppRootTest, SnackBarFloatsAtTheBottomWithItsMessage) {
   auto labels = testing_support::findAll<Gtk::Label>(*bar);
   ASSERT_EQ(labels.size(), 1u);
   EXPECT_EQ(labels[0]->get_text(), "Deleted successfully!");
-  // Laid out along the bottom edge of the window.
+  // Laid out along the bottom edge of the window, a margin above it, where the pointer reaches
+  // what lies beneath.
   int x = 0;
   int bottom = 0;
   EXPECT_TRUE(runUntil([&] {
     const int height = bar->get_allocated_height();
     return bar->get_mapped() && height > 20 &&
            bar->translate_coordinates(*root, 0, height, x, bottom) &&
-           bottom == root->get_allocated_height();
+           bottom == root->get_allocated_height() - 16;
   })) << bottom;
 
   clock->advance(2000ms);

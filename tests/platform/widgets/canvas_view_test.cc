@@ -94,6 +94,25 @@ TEST_F(CanvasViewTest, ColourGoesBeneathTheLines) {
   EXPECT_EQ(shot.at(150, 100), kBlack);
 }
 
+// A picture of another shape than the view's lies in its middle, over the strokes.
+TEST_F(CanvasViewTest, APictureOfAnotherShapeLiesInTheMiddleOverTheStrokes) {
+  auto wide = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 200, 100);
+  auto cr = Cairo::Context::create(wide);
+  cr->set_source_rgb(0, 0, 0);
+  cr->rectangle(0, 46, 200, 8);
+  cr->fill();
+  view.setPicture(images::pictureSurface(Gdk::Pixbuf::create(wide, 0, 0, 200, 100)));
+  drag(view, {{100, 50}, {100, 80}, {100, 120}, {100, 150}});
+  Snapshot shot(view);
+  EXPECT_EQ(shot.at(150, 100), kBlack) << "the picture's line, in the middle of the view";
+  EXPECT_EQ(shot.at(100, 100), kBlack) << "the line stays on top";
+  EXPECT_EQ(shot.at(100, 60), kRed);
+  EXPECT_EQ(shot.at(100, 140), kRed);
+  EXPECT_EQ(shot.at(150, 50), kClear);
+  const widgets::CanvasPoint middle = view.toCanvas(100, 100);
+  EXPECT_NEAR(middle.y, 50, 0.5) << "the drawing's coordinates are the picture's pixels";
+}
+
 TEST_F(CanvasViewTest, EraseClearsStrokesButNeverThePicture) {
   drag(view, {{100, 50}, {100, 150}});
   model.setMode(DrawingMode::Erase);
@@ -309,9 +328,10 @@ TEST_F(CanvasViewTest, AFillOnALineDoesNothingAndAFillStaysOnThePictureWhenResiz
     view.set_size_request(size, size);
     ASSERT_TRUE(runUntil([&] { return view.get_allocated_width() == size; }));
     const double fit = std::min(1.0, size / 200.0);
+    const int middle = int(std::max(0.0, (size - 200 * fit) / 2));  // where the picture begins
     Snapshot shot(view);
-    EXPECT_EQ(shot.at(int(100 * fit), int(150 * fit)), kRed);
-    EXPECT_EQ(shot.at(int(100 * fit), int(50 * fit)), kClear);
+    EXPECT_EQ(shot.at(middle + int(100 * fit), middle + int(150 * fit)), kRed);
+    EXPECT_EQ(shot.at(middle + int(100 * fit), middle + int(50 * fit)), kClear);
   }
 }
 

@@ -162,7 +162,13 @@ TEST_F(RenderImageDialogTest, AnUntouchedOrPaintedDrawingRendersItsWholePainting
     EXPECT_EQ(pixel(picture, scale, areaX / 2, areaY + areaHeight / 2) >> 24, 0u)
         << "nothing beside the drawing area";
     EXPECT_EQ(pixel(picture, scale, areaX + 5, areaY + 5), kWhite);
-    EXPECT_EQ(pixel(picture, scale, areaX + 150, areaY + 150), kBlack) << "the line art";
+    // The line art's middle, wherever the view has put the line art.
+    const widgets::CanvasPoint origin = canvas.toCanvas(0, 0);
+    const double perPixel = canvas.toCanvas(1, 0).x - origin.x;
+    EXPECT_EQ(pixel(picture, scale, areaX + int((150 - origin.x) / perPixel),
+                    areaY + int((150 - origin.y) / perPixel)),
+              kBlack)
+        << "the line art";
     EXPECT_EQ(pixel(picture, scale, areaX + 200, areaY + 61), painted ? kBrush : kWhite);
     // Where the panel lies on screen, the render shows only the white drawing area or
     // nothing.
@@ -208,6 +214,11 @@ TEST_F(RenderImageDialogTest, AZoomedViewRendersTheWholeDrawing) {
   paint.setFreeStyleStrokeWidth(20);
   testing_support::drag(canvas, {{30, 30}});
   testing_support::drag(canvas, {{width - 30.0, height - 30.0}});
+  // The line art's middle in the unzoomed view.
+  const widgets::CanvasPoint origin = canvas.toCanvas(0, 0);
+  const double perPixel = canvas.toCanvas(1, 0).x - origin.x;
+  const int middleX = int((150 - origin.x) / perPixel);
+  const int middleY = int((150 - origin.y) / perPixel);
   canvas.setZoom(5.0, 0, 0);
   RenderImageDialog& shown = render(paint);
   auto picture = decode(shown.renderedPng());
@@ -220,7 +231,7 @@ TEST_F(RenderImageDialogTest, AZoomedViewRendersTheWholeDrawing) {
   EXPECT_EQ(pixel(picture, scale, x + 30, y + 30), kBrush) << "the dot in view";
   EXPECT_EQ(pixel(picture, scale, x + width - 30, y + height - 30), kBrush)
       << "the dot out of view";
-  EXPECT_EQ(pixel(picture, scale, x + 150, y + 150), kBlack) << "unzoomed";
+  EXPECT_EQ(pixel(picture, scale, x + middleX, y + middleY), kBlack) << "unzoomed";
   EXPECT_EQ(canvas.zoom(), 5.0) << "the view stays as it was";
 }
 

@@ -56,27 +56,35 @@ TEST_F(PaintOnScreenTest, ATapFillsTheShapeBeneathTheLinesAsOneUndoableChange) {
   EXPECT_EQ(paint.controller().mode(), DrawingMode::Fill);
   EXPECT_TRUE(red.get_active());
 
-  testing_support::click(canvas, 100, 60);
-  ASSERT_TRUE(runUntil([&] { return screenPixel(canvas, 100, 100) == kRedPixel; }))
-      << screenPixel(canvas, 100, 100);
+  // Points of the line art, wherever the view shows it.
+  auto pixel = [&](double x, double y) {
+    const auto [vx, vy] = testing_support::onView(canvas, x, y);
+    return screenPixel(canvas, vx, vy);
+  };
+  auto click = [&](double x, double y) {
+    const auto [vx, vy] = testing_support::onView(canvas, x, y);
+    testing_support::click(canvas, vx, vy);
+  };
+  click(100, 60);
+  ASSERT_TRUE(runUntil([&] { return pixel(100, 100) == kRedPixel; })) << pixel(100, 100);
   // Right up to the line, and nothing past it.
-  EXPECT_EQ(screenPixel(canvas, 100, 139), kRedPixel) << "no seam along the line";
-  EXPECT_EQ(screenPixel(canvas, 100, 150), (Pixel{0, 0, 0})) << "the line stays on top";
-  EXPECT_EQ(screenPixel(canvas, 100, 200), kWhite);
+  EXPECT_EQ(pixel(100, 139), kRedPixel) << "no seam along the line";
+  EXPECT_EQ(pixel(100, 150), (Pixel{0, 0, 0})) << "the line stays on top";
+  EXPECT_EQ(pixel(100, 200), kWhite);
   EXPECT_EQ(paint.controller().items().size(), 1u);
   EXPECT_TRUE(paint.unsaved()) << "the leave prompt asks about a fill";
   EXPECT_EQ(paint.recentColours().front(), kRed);
 
   // A tap on the line fills nothing.
-  testing_support::click(canvas, 100, 150);
-  testing_support::click(canvas, 100, 60);  // the same shape again: a second item
+  click(100, 150);
+  click(100, 60);  // the same shape again: a second item
   ASSERT_TRUE(runUntil([&] { return paint.controller().items().size() == 2; }));
 
   paint.undo();
   paint.undo();
-  ASSERT_TRUE(runUntil([&] { return screenPixel(canvas, 100, 100) == kWhite; }));
+  ASSERT_TRUE(runUntil([&] { return pixel(100, 100) == kWhite; }));
   paint.redo();
-  ASSERT_TRUE(runUntil([&] { return screenPixel(canvas, 100, 100) == kRedPixel; }));
+  ASSERT_TRUE(runUntil([&] { return pixel(100, 100) == kRedPixel; }));
 
   // The fill lies in the picture's own pixels: it keeps its shape in a smaller window and
   // zoomed in. (A full-screen window keeps the output's size.)
@@ -86,23 +94,18 @@ TEST_F(PaintOnScreenTest, ATapFillsTheShapeBeneathTheLinesAsOneUndoableChange) {
   }
   testing_support::pressKey(paint, GDK_KEY_equal, GDK_CONTROL_MASK);
   ASSERT_GT(canvas.zoom(), 1.0);
-  // Where a point of the picture lies in the view now.
-  const auto origin = canvas.toCanvas(0, 0);
-  const double unit = canvas.toCanvas(1, 0).x - origin.x;
-  auto at = [&](double x, double y) {
-    return screenPixel(canvas, int(std::lround((x - origin.x) / unit)),
-                       int(std::lround((y - origin.y) / unit)));
-  };
-  ASSERT_TRUE(runUntil([&] { return at(100, 100) == kRedPixel; })) << at(100, 100);
-  EXPECT_EQ(at(100, 138), kRedPixel);
-  EXPECT_EQ(at(100, 200), kWhite);
+  ASSERT_TRUE(runUntil([&] { return pixel(100, 100) == kRedPixel; })) << pixel(100, 100);
+  EXPECT_EQ(pixel(100, 138), kRedPixel);
+  EXPECT_EQ(pixel(100, 200), kWhite);
 
   // The eraser takes a fill away as it does a stroke.
   testing_support::pressKey(paint, GDK_KEY_0, GDK_CONTROL_MASK);
   paint.toggleFreeStyleErase();
-  testing_support::drag(canvas, {{20, 100}, {280, 100}});
-  ASSERT_TRUE(runUntil([&] { return screenPixel(canvas, 100, 100) == kWhite; }));
-  EXPECT_EQ(screenPixel(canvas, 100, 60), kRedPixel);
+  const auto [fromX, fromY] = testing_support::onView(canvas, 20, 100);
+  const auto [toX, toY] = testing_support::onView(canvas, 280, 100);
+  testing_support::drag(canvas, {{fromX, fromY}, {toX, toY}});
+  ASSERT_TRUE(runUntil([&] { return pixel(100, 100) == kWhite; }));
+  EXPECT_EQ(pixel(100, 60), kRedPixel);
 }
 
 TEST_F(PaintFillPaletteTest, ThePaletteSetsTheColourMarksItAndRemembersTheColoursUsed) {

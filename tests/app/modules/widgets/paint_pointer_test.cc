@@ -39,9 +39,13 @@ TEST_F(PaintPointerTest, AStrokeKeepsEveryPositionOfThePointerInOrderAndShowsOnT
 
   // A zigzag across the line at y = 150, each position a few pixels from the last.
   std::vector<std::pair<int, int>> path;
-  for (int i = 0; i <= 24; ++i) path.emplace_back(60 + 7 * i, 120 + (i % 2 ? 9 : 0) + 2 * i);
-  ASSERT_TRUE(runUntil([&] { return screenPixel(canvas, 200, 150) == Pixel{0, 0, 0}; }))
-      << "the display shows the picture";
+  for (int i = 0; i <= 24; ++i) {
+    path.push_back(testing_support::onView(canvas, 60 + 7 * i, 120 + (i % 2 ? 9 : 0) + 2 * i));
+  }
+  const auto [lineX, lineY] = testing_support::onView(canvas, 200, 150);
+  ASSERT_TRUE(runUntil([&] {
+    return screenPixel(canvas, lineX, lineY) == Pixel{0, 0, 0};
+  })) << "the display shows the picture";
   pointer.moveTo(path[0].first, path[0].second);
   ASSERT_TRUE(pointer.reaches(path[0].first, path[0].second));
   pointer.press();
@@ -82,7 +86,7 @@ TEST_F(PaintPointerTest, AStrokeKeepsEveryPositionOfThePointerInOrderAndShowsOnT
     EXPECT_TRUE(showsNow(canvas, px, py, blue))
         << px << "," << py << ": " << screenPixel(canvas, px, py);
   }
-  EXPECT_EQ(screenPixel(canvas, 200, 150), (Pixel{0, 0, 0})) << "the line stays on top";
+  EXPECT_EQ(screenPixel(canvas, lineX, lineY), (Pixel{0, 0, 0})) << "the line stays on top";
 }
 
 }  // namespace

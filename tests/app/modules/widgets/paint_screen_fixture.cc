@@ -3,6 +3,7 @@
 #include "main_loop.h"
 #include "pictures.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace testing_support {
@@ -20,6 +21,12 @@ std::string lineArt() {
     cr->rectangle(0, 140, 300, 20);
     cr->fill();
   });
+}
+
+std::pair<int, int> onView(const widgets::CanvasView& view, double x, double y) {
+  const widgets::CanvasPoint origin = view.toCanvas(0, 0);
+  const double perPixel = view.toCanvas(1, 0).x - origin.x;
+  return {int(std::lround((x - origin.x) / perPixel)), int(std::lround((y - origin.y) / perPixel))};
 }
 
 Glib::RefPtr<Gdk::Pixbuf> png50() {

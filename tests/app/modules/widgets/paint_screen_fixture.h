@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace testing_support {
 
@@ -24,6 +25,10 @@ std::string png(int width, int height,
 std::string lineArt();
 // An empty 50x50 picture to colour over.
 Glib::RefPtr<Gdk::Pixbuf> png50();
+
+// Where pixel (x, y) of the line art lies in `view`, in the view's logical pixels: the view
+// shows the line art in its middle.
+std::pair<int, int> onView(const widgets::CanvasView& view, double x, double y);
 
 // The colour the brush starts with, on screen.
 constexpr Pixel kStartColourPixel{0x02, 0x84, 0xC7};

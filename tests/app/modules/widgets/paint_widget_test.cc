@@ -46,13 +46,19 @@ TEST_F(PaintOnScreenTest, StrokesGoBeneathTheLinesOfAPictureFromTheCatalogue) {
   const double ratio = double(canvas.get_allocated_width()) / canvas.get_allocated_height();
   EXPECT_NEAR(ratio, 4.0 / 3.0, 0.02);
 
-  // A vertical stroke across the line at x = 100 (the 300 px picture fits unscaled).
-  testing_support::drag(canvas, {{100, 60}, {100, 120}, {100, 180}, {100, 240}});
-  ASSERT_TRUE(runUntil([&] { return screenPixel(canvas, 100, 80) == kStartColourPixel; }))
-      << screenPixel(canvas, 100, 80);
-  EXPECT_EQ(screenPixel(canvas, 100, 150), (Pixel{0, 0, 0})) << "the line stays on top";
-  EXPECT_EQ(screenPixel(canvas, 100, 220), kStartColourPixel);
-  EXPECT_EQ(screenPixel(canvas, 200, 80), (Pixel{255, 255, 255})) << "white backdrop elsewhere";
+  // A vertical stroke across the line at x = 100 of the line art (which fits unscaled).
+  auto at = [&](double x, double y) { return testing_support::onView(canvas, x, y); };
+  auto pixel = [&](double x, double y) {
+    const auto [vx, vy] = at(x, y);
+    return screenPixel(canvas, vx, vy);
+  };
+  std::vector<std::pair<double, double>> path;
+  for (int y : {60, 120, 180, 240}) path.push_back(at(100, y));
+  testing_support::drag(canvas, path);
+  ASSERT_TRUE(runUntil([&] { return pixel(100, 80) == kStartColourPixel; })) << pixel(100, 80);
+  EXPECT_EQ(pixel(100, 150), (Pixel{0, 0, 0})) << "the line stays on top";
+  EXPECT_EQ(pixel(100, 220), kStartColourPixel);
+  EXPECT_EQ(pixel(200, 80), (Pixel{255, 255, 255})) << "white backdrop elsewhere";
   EXPECT_TRUE(paint.controller().changed());
 }
 
