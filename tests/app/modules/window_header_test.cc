@@ -138,7 +138,7 @@ TEST_F(WindowHeaderTest, TheScreensKeysWorkWhileTheFocusIsInItsBarOrNowhere) {
     if (c.focus) {
       c.focus->set_sensitive(true);
       c.focus->grab_focus();
-      ASSERT_TRUE(c.focus->has_focus());
+      ASSERT_TRUE(c.focus->is_focus());
     } else {
       gtk_window_set_focus(app.window().gobj(), nullptr);
     }
