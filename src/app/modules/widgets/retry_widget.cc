@@ -19,6 +19,7 @@ RetryWidget::RetryWidget(std::function<void()> onRetry) : Gtk::Box(Gtk::ORIENTAT
   content_.pack_start(label_, Gtk::PACK_SHRINK);
   button_.add(content_);
   button_.set_name("catalogue-retry-button");
+  button_.set_halign(Gtk::ALIGN_CENTER);
   button_.signal_clicked().connect(std::move(onRetry));
   state::translate(label_, "retryLoad");
   state::translateName(button_, "retryLoadDescription");
