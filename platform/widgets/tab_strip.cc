@@ -6,6 +6,8 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/stylecontext.h>
 
+#include <algorithm>
+
 namespace widgets {
 
 TabStrip::TabStrip(state::TabSelection& selection)
@@ -53,6 +55,17 @@ bool TabStrip::on_key_press_event(GdkEventKey* event) {
     return true;
   }
   return Gtk::Box::on_key_press_event(event);
+}
+
+bool TabStrip::on_focus(Gtk::DirectionType direction) {
+  if (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD) {
+    return Gtk::Box::on_focus(direction);
+  }
+  const bool inside =
+      std::any_of(tabs_.begin(), tabs_.end(), [](const auto& tab) { return tab->is_focus(); });
+  if (inside) return false;  // Tab goes on past the strip
+  tab(selection_.index()).grab_focus();
+  return true;
 }
 
 }  // namespace widgets

@@ -1,5 +1,6 @@
 // A strip of equally wide tab labels bound to a tab selection. The selected label sits on a
-// filled rounded highlight.
+// filled rounded highlight. Tab stops once in the strip, at the selected tab; the arrow keys go
+// between tabs.
 #pragma once
 
 #include "state/tab_selection.h"
@@ -25,6 +26,7 @@ class TabStrip : public Gtk::Box {
 
  protected:
   bool on_key_press_event(GdkEventKey* event) override;
+  bool on_focus(Gtk::DirectionType direction) override;
 
  private:
   void showSelected(int index);

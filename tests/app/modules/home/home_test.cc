@@ -149,6 +149,20 @@ TEST_F(HomeTest, TabsAreChosenByClickKeyboardAndSwipeAndBuiltWhenFirstShown) {
   testing_support::pressKey(app.widget("tab-3"), GDK_KEY_4, GDK_MOD1_MASK);
   EXPECT_EQ(selectedTab(), 3);
 
+  // The strip is one stop for Tab, at the selected tab, either way.
+  app.widget("search-button").grab_focus();
+  for (auto [key, modifiers] :
+       {std::pair{GDK_KEY_Tab, 0u}, std::pair{GDK_KEY_ISO_Left_Tab, unsigned(GDK_SHIFT_MASK)}}) {
+    for (int press = 0; press < 10 && !app.widget("tab-3").is_focus(); ++press) {
+      testing_support::pressKey(app.window(), key, modifiers);
+    }
+    ASSERT_TRUE(app.widget("tab-3").is_focus()) << "the selected tab";
+    testing_support::pressKey(app.window(), key, modifiers);
+    Gtk::Widget* after = app.window().get_focus();
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(after->is_ancestor(app.widget("home-tab-strip"))) << "one press leaves the strip";
+  }
+
   // Horizontal touchpad scrolling turns one page per gesture, whatever its length.
   auto& area = app.widget("home-pages");
   for (double dx : {-1.5, -1.5, -1.5, -1.5}) testing_support::scroll(area, dx, 0);

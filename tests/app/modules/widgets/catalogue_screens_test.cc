@@ -302,7 +302,7 @@ TEST_F(CatalogueScreensTest, TabAndShiftTabFollowTheTilesAsSeen) {
   expected.clear();
   seen.clear();
   for (int i = kTiles - 2; i >= 0; --i) expected.push_back(std::to_string(i));
-  expected.push_back("tab-3");
+  expected.push_back("tab-0");  // the selected tab: the strip is one stop
   while (seen.size() < expected.size()) seen.push_back(press(GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK));
   EXPECT_EQ(seen, expected) << "Shift+Tab";
 }
