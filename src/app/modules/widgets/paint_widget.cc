@@ -19,6 +19,8 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/stylecontext.h>
 
+#include <algorithm>
+
 namespace crayonia {
 namespace {
 
@@ -429,8 +431,14 @@ void PaintWidget::buildPalette() {
   const sigc::slot<void()> showRecent = sigc::track_obj(
       [this] {
         recent_ = recentFromText(SharedPreference::get(SharedPreference::kRecentColours));
+        // The colour in use shows marked from the start; it is remembered once drawn with.
+        const std::uint32_t colour = controller().colour();
+        const bool listed =
+            std::ranges::any_of(kPalette, [&](const auto& c) { return c.argb == colour; }) ||
+            std::ranges::find(recent_, colour) != recent_.end();
+        const auto shown = listed ? recent_ : withRecent(recent_, colour);
         for (PaletteStrip* palette : {&sidePalette_, &popoverPalette_}) {
-          palette->setRecent(recent_);
+          palette->setRecent(shown);
         }
       },
       *this);

@@ -123,6 +123,11 @@ TEST_F(PaintFillPaletteTest, ThePaletteSetsTheColourMarksItAndRemembersTheColour
   PaletteStrip& palette = sidePalette(app);
   EXPECT_TRUE(app.onScreen("palette-side").get_visible()) << "a wide window shows it";
   EXPECT_FALSE(app.onScreen("palette-button").get_visible());
+  // The colour in use, in no palette yet, shows marked among the recent ones from the start.
+  ASSERT_TRUE(runUntil([&] { return palette.recentSwatches().size() == 1; }));
+  EXPECT_EQ(palette.recentSwatches()[0]->argb, controller.colour());
+  EXPECT_TRUE(palette.recentSwatches()[0]->button.get_active());
+  EXPECT_TRUE(paint.recentColours().empty()) << "remembered only once drawn with";
 
   // A swatch picked while erasing goes back to the brush.
   paint.toggleFreeStyleErase();
@@ -150,7 +155,8 @@ TEST_F(PaintFillPaletteTest, ThePaletteSetsTheColourMarksItAndRemembersTheColour
   // The next paint screen starts with them.
   PaintWidget& next = open({.address = {}, .image = testing_support::png50()}, 8);
   EXPECT_EQ(next.recentColours(), used);
-  EXPECT_EQ(sidePalette(app).recentSwatches().size(), 2u);
+  ASSERT_EQ(sidePalette(app).recentSwatches().size(), 3u) << "and the colour in use first";
+  EXPECT_EQ(sidePalette(app).recentSwatches()[0]->argb, next.controller().colour());
 
   // A narrow window has the palette behind a button; a pick closes it.
   app.window().resize(800, 600);
