@@ -29,6 +29,18 @@ class WindowHeaderTest : public ::testing::Test {
     auto* box = dynamic_cast<Gtk::Box*>(&screen);
     return bar.get_parent() == &screen && box && box->get_children().front() == &bar;
   }
+  // A paint screen on an empty picture, above the home screen.
+  void openPaintScreen() {
+    app.root().navigator().push(
+        [] {
+          return std::make_unique<crayonia::PaintWidget>(
+              crayonia::PaintPicture{
+                  .address = {},
+                  .image = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50)},
+              7);
+        },
+        "paint");
+  }
 };
 
 TEST_F(WindowHeaderTest, TheTopScreensBarGoesIntoTheHeaderBarAndBackToItsScreen) {
@@ -77,14 +89,7 @@ TEST_F(WindowHeaderTest, TheTopScreensBarGoesIntoTheHeaderBarAndBackToItsScreen)
 TEST_F(WindowHeaderTest, ThePaintScreensToolsAndBackAreInTheHeaderBar) {
   ASSERT_TRUE(app.waitUntilReady());
   state::Navigator& navigator = app.root().navigator();
-  navigator.push(
-      [] {
-        return std::make_unique<crayonia::PaintWidget>(
-            crayonia::PaintPicture{
-                .address = {}, .image = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50)},
-            7);
-      },
-      "paint");
+  openPaintScreen();
   Gtk::Widget* bar = shownBar();
   ASSERT_NE(bar, nullptr);
   for (const char* name : {"back-button", "render-button", "print-button"}) {
@@ -113,14 +118,7 @@ TEST_F(WindowHeaderTest, TheKeyboardReachesTheBarInTheHeaderBar) {
 TEST_F(WindowHeaderTest, TheScreensKeysWorkWhileTheFocusIsInItsBarOrNowhere) {
   ASSERT_TRUE(app.waitUntilReady());
   state::Navigator& navigator = app.root().navigator();
-  navigator.push(
-      [] {
-        return std::make_unique<crayonia::PaintWidget>(
-            crayonia::PaintPicture{
-                .address = {}, .image = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, 50, 50)},
-            7);
-      },
-      "paint");
+  openPaintScreen();
   auto& fill = dynamic_cast<Gtk::ToggleButton&>(app.widget("fill-button"));
   auto& brush = dynamic_cast<Gtk::ToggleButton&>(app.widget("brush-button"));
   auto& print = *findByName(*shownBar(), "print-button");
