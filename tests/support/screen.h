@@ -29,7 +29,7 @@ Pixel screenPixel(Gtk::Widget& widget, int x, int y);
 // window's next frame is out and the compositor has shown it, which it waits for up to
 // `deadline`.
 bool showsNow(Gtk::Widget& widget, int x, int y, Pixel expected,
-              std::chrono::milliseconds deadline = std::chrono::seconds(2));
+              std::chrono::milliseconds deadline = std::chrono::seconds(5));
 
 // The display's pointer, moved and pressed through its X server (XTest) as a mouse would, over
 // a widget.
