@@ -2,9 +2,11 @@
 
 #include "main_loop.h"
 #include "pictures.h"
+#include "widgets.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace testing_support {
 
@@ -51,6 +53,21 @@ crayonia::PaintWidget& PaintScreenTest::open(crayonia::PaintPicture picture, std
   EXPECT_TRUE(runUntil([&] {
     return paint.canvas().get_mapped() && paint.canvas().get_allocated_width() > 100 &&
            paint.canvas().picture();
+  }));
+  // A window going full screen (on Wayland) is still taking its size; the drawing, which keeps
+  // to the picture in the middle of the view, would move with it under a test's strokes.
+  if (onWayland(app.window())) {
+    EXPECT_TRUE(runUntil([&] {
+      return (gdk_window_get_state(app.window().get_window()->gobj()) &
+              GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    }));
+  }
+  Gdk::Rectangle size;
+  EXPECT_TRUE(runUntil([&] {
+    waitForFrame(paint.canvas());
+    const Gdk::Rectangle now(0, 0, paint.canvas().get_allocated_width(),
+                             paint.canvas().get_allocated_height());
+    return std::exchange(size, now) == now;
   }));
   return paint;
 }
