@@ -143,11 +143,6 @@ class DraftTabTest : public testing_support::PaintScreenTest {
     return true;
   }
 
-  std::string snackBar() {
-    const auto& bar = app.root().snackBars().current();
-    return bar ? bar->message : "";
-  }
-
   DeleteDraftDialog* dialog() {
     auto& navigator = app.root().navigator();
     return navigator.topIsDialog() ? dynamic_cast<DeleteDraftDialog*>(navigator.currentWidget())

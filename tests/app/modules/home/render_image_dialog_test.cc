@@ -109,11 +109,6 @@ class RenderImageDialogTest : public testing_support::PaintScreenTest {
     return shown;
   }
 
-  std::string snackBar() {
-    const auto& bar = app.root().snackBars().current();
-    return bar ? bar->message : "";
-  }
-
   // Closes every snack bar shown or waiting (the app may report its network on start).
   void clearSnackBars() {
     while (app.root().snackBars().closeCurrent()) {

@@ -35,17 +35,6 @@ class PaintLeavingTest : public testing_support::PaintScreenTest {
     return std::nullopt;
   }
 
-  LeavePrompt* prompt() {
-    auto& navigator = app.root().navigator();
-    return navigator.topIsDialog() ? dynamic_cast<LeavePrompt*>(navigator.currentWidget())
-                                   : nullptr;
-  }
-
-  std::string snackBar() {
-    const auto& bar = app.root().snackBars().current();
-    return bar ? bar->message : "";
-  }
-
   static void stroke(PaintWidget& paint) {
     testing_support::drag(paint.canvas(), {{20, 20}, {60, 60}});
   }

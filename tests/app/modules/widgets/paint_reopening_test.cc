@@ -80,17 +80,6 @@ class PaintReopeningTest : public testing_support::PaintScreenTest {
     return paintScreen();
   }
 
-  LeavePrompt* prompt() {
-    auto& navigator = app.root().navigator();
-    return navigator.topIsDialog() ? dynamic_cast<LeavePrompt*>(navigator.currentWidget())
-                                   : nullptr;
-  }
-
-  std::string snackBar() {
-    const auto& bar = app.root().snackBars().current();
-    return bar ? bar->message : "";
-  }
-
   void clearSnackBars() {
     while (app.root().snackBars().closeCurrent()) {
     }

@@ -72,4 +72,15 @@ crayonia::PaintWidget& PaintScreenTest::open(crayonia::PaintPicture picture, std
   return paint;
 }
 
+std::string PaintScreenTest::snackBar() {
+  const auto& bar = app.root().snackBars().current();
+  return bar ? bar->message : "";
+}
+
+crayonia::LeavePrompt* PaintScreenTest::prompt() {
+  auto& navigator = app.root().navigator();
+  return navigator.topIsDialog() ? dynamic_cast<crayonia::LeavePrompt*>(navigator.currentWidget())
+                                 : nullptr;
+}
+
 }  // namespace testing_support

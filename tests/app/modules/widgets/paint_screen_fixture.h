@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/common/app_config.h"
+#include "app/modules/widgets/leave_prompt.h"
 #include "app/modules/widgets/paint_widget.h"
 #include "app_harness.h"
 #include "screen.h"
@@ -44,6 +45,10 @@ class PaintScreenTest : public ::testing::Test {
   // Opens the paint screen in place of the home screen, as a picture tile does, and waits
   // for its drawing area and its picture.
   crayonia::PaintWidget& open(crayonia::PaintPicture picture, std::int64_t id = 7);
+  // The message of the snack bar shown now; empty when none is.
+  std::string snackBar();
+  // The question shown on leaving with something unsaved, if it is up.
+  crayonia::LeavePrompt* prompt();
 
   ScriptedServer server;
   crayonia::AppConfig::ScopedServerRoot root{server.root()};
